@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Orvanta developers
+# SPDX-License-Identifier: MIT
+#
+# Installs every Debian package that building, running and testing Orvanta needs.
+# Packages already present are skipped, so a second run costs only a dpkg query.
+set -euo pipefail
+
+packages=(
+  build-essential       # C++20 compiler and make
+  cmake
+  ninja-build
+  qt6-base-dev          # Qt 6 Core, Gui, Widgets, Test and their CMake files
+  qt6-base-dev-tools    # moc, rcc, uic
+  libqt6gui6            # platform plugins (xcb, offscreen) and the JPEG image plugin
+  libgl-dev             # Qt6Gui's CMake package asks for the OpenGL headers
+  fonts-ipafont-gothic  # Japanese Gothic faces that stand in for the Windows Gothic font
+  fontconfig
+  xvfb                  # headless X server, for looking at real windows
+  xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,115 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace orvanta {
+
+class SettingsStore;
+
+// What the dialog may change on the main window, and nothing more.
+class MainWindowSurface
+{
+public:
+    virtual void setSlotName(int slot, const QString &name) = 0;
+
+protected:
+    ~MainWindowSurface() = default;
+};
+
+// Form2, "都市の選択": every slot's city, the clock zone, the map and the popups. Each
+// choice is stored the moment it is made. The dialog also lives hidden, as the holder of the
+// current choices that the main window reads and drives; controls are addressed by the
+// numbers of their names (Option1..60, Label1..60, Text1..26, Command1..15, Frame1..14).
+class CityDialog final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CityDialog(SettingsStore &store, MainWindowSurface &surface);
+    ~CityDialog() override;
+
+    QGroupBox *frame(int n) const { return m_frames.at(n); }
+    QRadioButton *option(int n) const { return m_options.at(n); }
+    QLabel *label(int n) const { return m_labels.at(n); }
+    QLineEdit *text(int n) const { return m_texts.at(n); }
+    QPushButton *command(int n) const { return m_commands.at(n); }
+
+    // Exactly as a click: the option's operation runs, also when it is already selected.
+    void selectOption(int n);
+    // Only clears; no operation runs.
+    void clearOption(int n);
+
+    // Fills the dialog from the store when it is created. Unguarded: a stored value that
+    // fails its test ends the step there, and false tells the creator so.
+    bool runLoadStep();
+
+    // The clock zone boxes read-only and out of the tab order, with "OK" hidden.
+    void lockClockZone();
+
+signals:
+    // Emitted as the dialog closes, before it is deleted.
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    QButtonGroup *makeGroup(QGroupBox *frame);
+
+    void chooseSlotRow(int slot, int row);
+    void enterSlotCity(int slot);
+    void unlockClockZone();
+    void confirmClockZone();
+    void warnIfEmpty(const QLineEdit *offsetBox, const QLineEdit *nameBox);
+    void setClockZoneReadOnly(bool readOnly);
+
+    SettingsStore &m_store;
+    MainWindowSurface &m_surface;
+    std::array<QGroupBox *, 15> m_frames{};
+    std::array<QRadioButton *, 61> m_options{};
+    std::array<QLabel *, 61> m_labels{};
+    std::array<QLineEdit *, 27> m_texts{};
+    std::array<QPushButton *, 16> m_commands{};
+};
+
+// The one owner of the dialog's life: created hidden, with its load step, at the first
+// access after program start or after it was closed; destroyed by closing.
+class CityDialogHost
+{
+public:
+    CityDialogHost(SettingsStore &store, MainWindowSurface &surface);
+    ~CityDialogHost();
+    CityDialogHost(const CityDialogHost &) = delete;
+    CityDialogHost &operator=(const CityDialogHost &) = delete;
+
+    // The dialog, created first if need be. Null when this access created it and its load
+    // step failed: the caller skips its step; the dialog exists for the next access.
+    CityDialog *access();
+    // The dialog if it exists, without creating it.
+    CityDialog *existing() const { return m_dialog; }
+
+    // "設定": fills the dialog from the store and shows it modeless, without owner.
+    void open();
+    // Closes (and so destroys) the dialog if it exists.
+    void close();
+
+private:
+    SettingsStore &m_store;
+    MainWindowSurface &m_surface;
+    QPointer<CityDialog> m_dialog;
+};
+
+} // namespace orvanta

@@ -1,0 +1,99 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "artwork.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <array>
+
+namespace orvanta::artwork {
+
+namespace {
+
+// Land masses on a 32-unit grid, roughly the Americas and Europe/Africa as seen on a globe.
+const std::array<std::array<QPointF, 7>, 3> kLandShapes = {{
+    {{{7, 7}, {13, 5}, {15, 9}, {12, 13}, {13, 17}, {9, 15}, {6, 11}}},
+    {{{11, 18}, {15, 19}, {16, 23}, {14, 28}, {12, 29}, {11, 25}, {10, 21}}},
+    {{{19, 6}, {25, 6}, {27, 11}, {26, 19}, {23, 25}, {20, 19}, {18, 12}}},
+}};
+
+// Seven-segment digits, one bit per segment a..g.
+constexpr std::array<int, 10> kSegments = {0x3f, 0x06, 0x5b, 0x4f, 0x66,
+                                           0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+
+void drawDigit(QPainter &p, int digit, QPointF at, qreal w, qreal h, qreal t)
+{
+    const int s = kSegments[digit];
+    const qreal half = h / 2;
+    const std::array<QRectF, 7> seg = {
+        QRectF(at.x(), at.y(), w, t),                   // a
+        QRectF(at.x() + w - t, at.y(), t, half),        // b
+        QRectF(at.x() + w - t, at.y() + half, t, half), // c
+        QRectF(at.x(), at.y() + h - t, w, t),           // d
+        QRectF(at.x(), at.y() + half, t, half),         // e
+        QRectF(at.x(), at.y(), t, half),                // f
+        QRectF(at.x(), at.y() + half - t / 2, w, t),    // g
+    };
+    for (int i = 0; i < 7; ++i) {
+        if (s & (1 << i))
+            p.fillRect(seg[i], p.pen().color());
+    }
+}
+
+void drawClockBand(QPainter &p, const QColor &band)
+{
+    // Band across the globe's middle, with a dark face showing 12:00 in lit segments.
+    p.fillRect(QRectF(0, 11, 32, 10), band);
+    p.fillRect(QRectF(3, 12.5, 26, 7), Qt::black);
+    p.setPen(QColor(0, 255, 0));
+    const qreal w = 4, h = 5, t = 1, top = 13.5;
+    drawDigit(p, 1, {4.5, top}, w, h, t);
+    drawDigit(p, 2, {9.5, top}, w, h, t);
+    p.fillRect(QRectF(15.5, top + 1, 1, 1), p.pen().color());
+    p.fillRect(QRectF(15.5, top + 3, 1, 1), p.pen().color());
+    drawDigit(p, 0, {18, top}, w, h, t);
+    drawDigit(p, 0, {23, top}, w, h, t);
+}
+
+} // namespace
+
+QImage globe(int size, const QColor &band)
+{
+    // Drawn without antialiasing, so the picture keeps the handful of flat colours of a
+    // classic palette icon instead of hundreds of blended edge shades.
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.scale(size / 32.0, size / 32.0);
+    const QRectF disc(1, 1, 30, 30);
+    QPainterPath clip;
+    clip.addEllipse(disc);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kSea);
+    p.drawEllipse(disc);
+    p.setClipPath(clip);
+    p.setBrush(kLand);
+    for (const auto &shape : kLandShapes)
+        p.drawPolygon(shape.data(), int(shape.size()));
+    p.setClipping(false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 0, 128), 1));
+    p.drawEllipse(disc);
+    if (band.isValid())
+        drawClockBand(p, band);
+    return image;
+}
+
+QIcon programIcon()
+{
+    return QIcon(QPixmap::fromImage(globe(32, kClockBand)));
+}
+
+QIcon dialogIcon()
+{
+    return QIcon(QPixmap::fromImage(globe(32, QColor())));
+}
+
+} // namespace orvanta::artwork

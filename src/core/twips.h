@@ -1,0 +1,28 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Window layouts are designed in twips (1/1440 inch); 15 twips make one logical pixel.
+
+#include <QRect>
+
+#include <cmath>
+
+namespace orvanta {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+constexpr int twipsToPixels(int twips)
+{
+    // Round half away from zero so that odd designer values (230, 1815) land on the nearest pixel.
+    return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
+                      : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+}
+
+constexpr QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                 twipsToPixels(height));
+}
+
+} // namespace orvanta

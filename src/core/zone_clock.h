@@ -1,0 +1,78 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Zones, preset cities and the times shown for them. Every time is the computer clock's
+// local wall time shifted by (zone - clock zone) hours; there is no time-zone database.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace orvanta {
+
+inline constexpr int kSlotCount = 9;
+inline constexpr int kPresetRows = 4;
+inline constexpr int kCustomRow = 5;   // the slot's "その他" row
+inline constexpr int kPopupCount = 3;
+inline constexpr int kMapCount = 4;
+
+// The only offsets (hours east of UTC) that can be shown, in lookup order.
+inline constexpr std::array<double, 32> kZoneCatalogue = {
+    0, 1, 2, 3, 3.5, 4, 4.5, 5, 5.5, 5.75, 6, 7, 8, 9, 9.5, 10, 11, 12, 13,
+    -12, -11, -10, -9, -8, -7, -6, -5, -4, -3.5, -3, -2, -1};
+
+// Reads an offset or choice text as a decimal number: surrounding spaces, a sign, digits and
+// one decimal point. Full-width digits, '＋', '－', '．' and the minus sign '−' count as
+// their ASCII forms, as Japanese input methods type them. Exponents, hexadecimal, digit
+// grouping, "inf" and "nan" are not numbers.
+std::optional<double> readNumber(QStringView text);
+
+// The zone that a stored offset text selects, or none for a number outside the catalogue.
+// A text that is not a number cannot be compared, and an uncomparable text counts as
+// matching the first zone tried: 0.
+std::optional<double> lookupZone(QStringView offsetText);
+
+// Matches a stored choice text against 1..count in order. A text that is not a number
+// matches 1 (the first comparison counts as a match); a number equal to none gives none.
+std::optional<int> matchChoice(QStringView choiceText, int count);
+
+struct PresetCity
+{
+    QStringView name;
+    double zone;
+};
+
+// Rows 1..4 of slot 1..9.
+const PresetCity &slotPreset(int slot, int row);
+// Popup 1..3.
+const PresetCity &popupPreset(int popup);
+
+// The zone times of one instant of the computer clock under one clock zone text.
+class ZoneClock
+{
+public:
+    ZoneClock(const QDateTime &localNow, QStringView clockZoneText);
+
+    // Nothing when the clock zone is no number and the zone is 0 (the shift cannot be
+    // formed); every other zone then shows the local time unshifted.
+    std::optional<QDateTime> zoneTime(double zone) const;
+
+private:
+    QDateTime m_wall; // local wall time as a plain calendar value, whole seconds
+    std::optional<double> m_clockZone;
+};
+
+enum class TextForm {
+    SlotTime,  // "dd日 hh:mm"
+    PopupDate, // "mm月dd日(aaa)"
+    PopupTime, // "AM/PM hh:nn:ss"
+};
+
+// The text of a zone time in one form; the empty text for nothing.
+QString zoneText(const std::optional<QDateTime> &time, TextForm form);
+
+} // namespace orvanta

@@ -1,0 +1,214 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "main_window.h"
+
+#include "artwork.h"
+#include "clock.h"
+#include "main_window_layout.h"
+#include "settings_keys.h"
+#include "settings_store.h"
+#include "twips.h"
+#include "japanese_fonts.h"
+#include "zone_clock.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace orvanta {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Lets most ticks, which change only a few seconds digits, repaint nothing.
+void setTextIfChanged(QLineEdit *box, const QString &text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
+QLineEdit *makeBox(QWidget *parent, int number, QRect geometry, const form1::FontSpec &font,
+                   const QColor &background)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("Text%1").arg(number));
+    box->setGeometry(geometry);
+    box->setAlignment(Qt::AlignCenter);
+    box->setFont(designFont(font.pointSize, font.bold));
+    // The program writes these boxes; typing into them would only be overwritten.
+    box->setReadOnly(true);
+    box->setFrame(false);
+    box->setTextMargins(0, 0, 0, 0);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, background);
+    box->setPalette(palette);
+    return box;
+}
+
+// The stand-in face sets digits wider than the design's face; condense it just enough that
+// the widest text of the box's form shows whole instead of scrolling off the left edge.
+void condenseToFit(QLineEdit *box, const QString &pattern)
+{
+    QFont font = box->font();
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        QString sample = pattern;
+        sample.replace(u'0', QChar(digit));
+        widest = std::max(widest, metrics.horizontalAdvance(sample));
+    }
+    // QLineEdit keeps a 2-pixel margin at each side of its text.
+    const int room = box->width() - 5;
+    if (widest <= room)
+        return;
+    font.setStretch(std::max(75, 100 * room / widest));
+    box->setFont(font);
+}
+
+} // namespace
+
+int nextTickInterval(int msecIntoSecond)
+{
+    // Timers fire late, never early: a tick inside this window keeps its phase.
+    constexpr int kTolerance = 40;
+    if (msecIntoSecond >= kTickPhaseMs && msecIntoSecond <= kTickPhaseMs + kTolerance)
+        return 1000;
+    // Always into the next second, so no second is shown twice or skipped.
+    return 1000 + kTickPhaseMs - msecIntoSecond;
+}
+
+MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent)
+    : QWidget(parent), m_store(store), m_clock(clock), m_dialog(store, *this)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Orvanta Ver 1.70"));
+    setWindowIcon(artwork::programIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    resize(twipsToPixels(form1::kClientWidth), twipsToPixels(form1::kClientHeight));
+    buildControls();
+
+    m_timer.setObjectName(QStringLiteral("Timer1"));
+    m_timer.setParent(this); // findable by name; as a member it detaches itself before ~QWidget
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &MainWindow::onTimer);
+    m_timer.start(nextTickInterval(m_clock.localNow().time().msec()));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setGeometry(twipsRect(0, 0, form1::kPictureWidth, form1::kPictureHeight));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    int line = 19;
+    for (std::size_t f = 0; f < form1::kPopupFrames.size(); ++f) {
+        const form1::Box &spec = form1::kPopupFrames[f];
+        auto *frame = new QFrame(picture);
+        frame->setObjectName(QStringLiteral("Frame%1").arg(spec.number));
+        frame->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
+        frame->setAutoFillBackground(true);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::Window, form1::kPopupFrameColour);
+        frame->setPalette(palette);
+        const QString patterns[] = {QString(), u"00月00日(水)"_s, u"AM 00:00:00"_s};
+        for (std::size_t l = 0; l < form1::kPopupLineTops.size(); ++l) {
+            QLineEdit *box = makeBox(frame, line++,
+                                     twipsRect(form1::kPopupLineLeft, form1::kPopupLineTops[l],
+                                               form1::kPopupLineWidth,
+                                               form1::kPopupLineHeights[f]),
+                                     form1::kPopupLineFont, form1::kPopupLineColour);
+            if (!patterns[l].isEmpty())
+                condenseToFit(box, patterns[l]);
+        }
+    }
+
+    const QColor buttonFace = palette().color(QPalette::Button);
+    const QColor window = palette().color(QPalette::Base);
+    for (int k = 1; k <= kSlotCount; ++k) {
+        const int left = form1::kSlotLeft + form1::kSlotPitch * (k - 1);
+        m_nameBoxes[k - 1] = makeBox(this, 9 + k,
+                                     twipsRect(left, form1::kNameTop, form1::kSlotWidth,
+                                               form1::kNameHeight),
+                                     form1::kNameFont, buttonFace);
+        m_nameBoxes[k - 1]->setText(slotPreset(k, 1).name.toString());
+        m_timeBoxes[k - 1] = makeBox(this, k,
+                                     twipsRect(left, form1::kTimeTop, form1::kSlotWidth,
+                                               form1::kTimeHeight),
+                                     form1::kTimeFont, window);
+        condenseToFit(m_timeBoxes[k - 1], u"00日 00:00"_s);
+    }
+
+    for (const form1::Button &spec : form1::kButtons) {
+        auto *button = new QPushButton(spec.caption.toString(), this);
+        button->setObjectName(QStringLiteral("Command%1").arg(spec.number));
+        button->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
+        if (spec.number == 1)
+            connect(button, &QPushButton::clicked, this, &MainWindow::close);
+        else
+            connect(button, &QPushButton::clicked, this, [this] { m_dialog.open(); });
+    }
+
+    QWidget *previous = nullptr;
+    for (QStringView name : form1::kTabOrder) {
+        auto *widget = findChild<QWidget *>(name.toString());
+        Q_ASSERT(widget);
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void MainWindow::onTimer()
+{
+    const int msec = m_clock.localNow().time().msec();
+    tick();
+    const int next = nextTickInterval(msec);
+    if (m_timer.interval() != next)
+        m_timer.start(next);
+}
+
+QString MainWindow::slotText(int slot, const ZoneClock &zones) const
+{
+    const std::optional<int> choice =
+        matchChoice(m_store.read(keys::time(), keys::slotChoice(slot)), kCustomRow);
+    if (!choice)
+        return {};
+    std::optional<double> zone;
+    if (*choice == kCustomRow)
+        zone = lookupZone(m_store.read(keys::time(), keys::slotOffset(slot)));
+    else
+        zone = slotPreset(slot, *choice).zone;
+    return zone ? zoneText(zones.zoneTime(*zone), TextForm::SlotTime) : QString();
+}
+
+void MainWindow::tick()
+{
+    const ZoneClock zones(m_clock.localNow(), m_store.read(keys::time(), keys::clockZoneOffset()));
+    std::array<QString, kSlotCount> texts;
+    for (int k = 1; k <= kSlotCount; ++k)
+        texts[k - 1] = slotText(k, zones);
+    for (int k = 1; k <= kSlotCount; ++k)
+        setTextIfChanged(m_timeBoxes[k - 1], texts[k - 1]);
+}
+
+void MainWindow::setSlotName(int slot, const QString &name)
+{
+    m_nameBoxes[slot - 1]->setText(name);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // The dialog has no owner; without this it would keep the program alive.
+    m_dialog.close();
+    QWidget::closeEvent(event);
+}
+
+} // namespace orvanta

@@ -1,0 +1,79 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Form1's design, in twips, one table per kind of control.
+
+#include <QColor>
+#include <QStringView>
+
+#include <array>
+
+namespace orvanta::form1 {
+
+inline constexpr int kClientWidth = 12930;
+inline constexpr int kClientHeight = 8190;
+
+struct Box
+{
+    int number; // TextN
+    int left, top, width, height;
+};
+
+inline constexpr int kPictureWidth = 12975;
+inline constexpr int kPictureHeight = 7500;
+
+// Popup boxes Frame1..3 on Picture1; lines Text19..27 inside them, three per box.
+inline constexpr std::array<Box, 3> kPopupFrames = {{
+    {1, 600, 360, 2175, 1815},
+    {2, 5280, 360, 2175, 1815},
+    {3, 10080, 360, 2175, 1815},
+}};
+inline constexpr std::array<int, 3> kPopupLineTops = {240, 720, 1200};
+inline constexpr int kPopupLineLeft = 120;
+inline constexpr int kPopupLineWidth = 1935;
+inline constexpr std::array<int, 3> kPopupLineHeights = {375, 360, 375}; // per frame
+
+// Slot k: name box Text(9+k) above time box Text(k).
+inline constexpr int kSlotLeft = 120;
+inline constexpr int kSlotPitch = 1320;
+inline constexpr int kSlotWidth = 1215;
+inline constexpr int kNameTop = 7530;
+inline constexpr int kNameHeight = 270;
+inline constexpr int kTimeTop = 7800;
+inline constexpr int kTimeHeight = 315;
+
+struct Button
+{
+    int number; // CommandN
+    QStringView caption;
+    int left, top, width, height;
+};
+
+inline constexpr std::array<Button, 2> kButtons = {{
+    {2, u"設定", 12120, 7560, 735, 255},
+    {1, u"終了", 12120, 7870, 735, 255},
+}};
+
+struct FontSpec
+{
+    double pointSize;
+    bool bold;
+};
+
+inline constexpr FontSpec kPopupLineFont{14.25, true};
+inline constexpr FontSpec kNameFont{9.75, true};
+inline constexpr FontSpec kTimeFont{12, false};
+
+inline const QColor kPopupFrameColour{0, 0, 192};
+inline const QColor kPopupLineColour{192, 255, 192};
+
+// First to last.
+inline constexpr std::array<QStringView, 33> kTabOrder = {
+    u"Text1",    u"Text2",  u"Text3",  u"Text4",  u"Text5",  u"Text6",  u"Command1",
+    u"Text7",    u"Text8",  u"Text9",  u"Command2", u"Text10", u"Text11", u"Text12",
+    u"Text13",   u"Text14", u"Text15", u"Text16", u"Text17", u"Text18", u"Picture1",
+    u"Frame1",   u"Text19", u"Text20", u"Text21", u"Frame2", u"Text22", u"Text23",
+    u"Text24",   u"Frame3", u"Text25", u"Text26", u"Text27"};
+
+} // namespace orvanta::form1

@@ -1,0 +1,564 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "settings_store.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using orvanta::SettingsStore;
+
+namespace {
+
+const QString App = u"ORVA"_s;
+const QString Time = u"time"_s;
+const QString Position = u"position"_s;
+
+// Root ignores permission bits; acting as an ordinary user for a while makes them count.
+class AsOrdinaryUser
+{
+public:
+    AsOrdinaryUser()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_dropped = ::seteuid(NobodyId) == 0;
+        m_ok = m_dropped;
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_dropped && ::seteuid(0) != 0)
+            qFatal("cannot return to the root user");
+    }
+    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
+    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    static constexpr uid_t NobodyId = 65534;
+    bool m_dropped = false;
+    bool m_ok = true;
+};
+
+// Collects the warnings written while it lives, passing them on to the test log.
+class WarningLog
+{
+public:
+    WarningLog()
+    {
+        s_warnings.clear();
+        s_previous = qInstallMessageHandler(&WarningLog::handle);
+    }
+    ~WarningLog() { qInstallMessageHandler(s_previous); }
+    WarningLog(const WarningLog &) = delete;
+    WarningLog &operator=(const WarningLog &) = delete;
+    QStringList warnings() const { return s_warnings; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            s_warnings.append(text);
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QStringList s_warnings;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+const QFile::Permissions Everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                    | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                    | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions ReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+
+enum Obstacle { FolderIsPlainFile, FileIsFolder, FolderReadOnly, FileReadOnly };
+
+} // namespace
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void valuesSurviveRestart_data();
+    void valuesSurviveRestart();
+    void namesIgnoreLetterCase_data();
+    void namesIgnoreLetterCase();
+    void fileFollowsConfigHome();
+    void absentAndEmptyEntries_data();
+    void absentAndEmptyEntries();
+    void keysAreIndependent();
+    void handEditedFileIsLoaded();
+    void sameValueWriteTouchesNothing_data();
+    void sameValueWriteTouchesNothing();
+    void writeReplacesFileAtomically();
+    void unwritableFileReportedOnce_data();
+    void unwritableFileReportedOnce();
+    void savingResumesAfterFault();
+    void brokenFileKeptAsBackup_data();
+    void brokenFileKeptAsBackup();
+    void flagValue_data();
+    void flagValue();
+
+private:
+    QString configDir() const { return m_home->path() + u"/orva"_s; }
+    QString configFile() const { return configDir() + u"/orva.ini"_s; }
+    std::unique_ptr<SettingsStore> reopenFromDisk();
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    int m_reopened = 0;
+};
+
+void TestSettingsStore::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
+}
+
+void TestSettingsStore::cleanup()
+{
+    // Folders a test made read-only would stop an ordinary user from removing the tree.
+    QDirIterator it(m_home->path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::setPermissions(it.next(), Everyone);
+    m_home.reset();
+}
+
+// Qt shares one parsed copy of a settings file among all objects of a process, so a second
+// store on the same path may be served from memory. A store on a copy of the bytes sees only
+// what reached the disk, as the next run of the program does.
+std::unique_ptr<SettingsStore> TestSettingsStore::reopenFromDisk()
+{
+    const QString application = u"restart%1"_s.arg(++m_reopened);
+    const QString copy = SettingsStore::filePathFor(application);
+    if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(configFile(), copy))
+        return nullptr;
+    return std::make_unique<SettingsStore>(application);
+}
+
+void TestSettingsStore::valuesSurviveRestart_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Japanese") << u"東京"_s;
+    QTest::newRow("half-width katakana") << u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s;
+    QTest::newRow("outside the BMP") << u"𠮷野家"_s;
+    QTest::newRow("comma") << u"Kuala Lumpur, Malaysia"_s;
+    QTest::newRow("number list") << u"1,2"_s;
+    QTest::newRow("lone comma") << u","_s;
+    QTest::newRow("double quotes") << u"\"5.5\""_s;
+    QTest::newRow("quoted list") << u"\"a,b\""_s;
+    QTest::newRow("single quotes") << u"'x'"_s;
+    QTest::newRow("backslashes") << u"C:\\Orva\\n\\"_s;
+    QTest::newRow("equals") << u"a=b"_s;
+    QTest::newRow("semicolon") << u"; not a comment"_s;
+    QTest::newRow("hash") << u"# not a comment"_s;
+    QTest::newRow("leading @") << u"@ByteArray(x)"_s;
+    QTest::newRow("lone @") << u"@"_s;
+    QTest::newRow("leading @@") << u"@@Invalid()"_s;
+    QTest::newRow("section header") << u"[position]"_s;
+    QTest::newRow("outer spaces") << u"  9  "_s;
+    QTest::newRow("tabs") << u"\t1\t"_s;
+    QTest::newRow("line break") << u"a\nb\r"_s;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("true") << u"true"_s;
+}
+
+void TestSettingsStore::valuesSurviveRestart()
+{
+    QFETCH(QString, value);
+    {
+        SettingsStore store(App);
+        store.write(Time, u"text20"_s, value);
+        // A value that leaks into the next line would take this neighbour with it.
+        store.write(Time, u"text21"_s, u"after"_s);
+        QCOMPARE(store.read(Time, u"text20"_s, u"absent"_s), value);
+    }
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"text20"_s, u"absent"_s), value);
+    QCOMPARE(restarted->read(Time, u"text21"_s, u"absent"_s), u"after"_s);
+}
+
+void TestSettingsStore::namesIgnoreLetterCase_data()
+{
+    QTest::addColumn<QString>("writeApp");
+    QTest::addColumn<QString>("writeSection");
+    QTest::addColumn<QString>("writeKey");
+    QTest::addColumn<QString>("readApp");
+    QTest::addColumn<QString>("readSection");
+    QTest::addColumn<QString>("readKey");
+    QTest::newRow("window position") << u"ORVA"_s << u"position"_s << u"left"_s << u"orva"_s
+                                     << u"Position"_s << u"LEFT"_s;
+    QTest::newRow("slot choice") << u"orva"_s << u"Time"_s << u"TIIKI1"_s << u"Orva"_s
+                                 << u"time"_s << u"tiiki1"_s;
+    QTest::newRow("mixed") << u"Orva"_s << u"TIME"_s << u"Text20"_s << u"ORVA"_s << u"tImE"_s
+                           << u"tEXT20"_s;
+}
+
+void TestSettingsStore::namesIgnoreLetterCase()
+{
+    QFETCH(QString, writeApp);
+    QFETCH(QString, writeSection);
+    QFETCH(QString, writeKey);
+    QFETCH(QString, readApp);
+    QFETCH(QString, readSection);
+    QFETCH(QString, readKey);
+    {
+        SettingsStore store(writeApp);
+        QCOMPARE(store.filePath(), configFile());
+        store.write(writeSection, writeKey, u"1234"_s);
+        QCOMPARE(store.read(readSection, readKey), u"1234"_s);
+    }
+    const SettingsStore other(readApp);
+    QCOMPARE(other.filePath(), configFile());
+    QCOMPARE(other.read(readSection, readKey), u"1234"_s);
+
+    const QString text = QString::fromUtf8(readFile(configFile()));
+    QVERIFY2(text.contains(u'[' + writeSection.toLower() + u']'), qPrintable(text));
+    QVERIFY2(text.contains(writeKey.toLower() + u'='), qPrintable(text));
+}
+
+void TestSettingsStore::fileFollowsConfigHome()
+{
+    QCOMPARE(SettingsStore::filePathFor(u"Orva"_s), m_home->path() + u"/orva/orva.ini"_s);
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString unset = SettingsStore::filePathFor(u"ORVA"_s);
+    qputenv("XDG_CONFIG_HOME", saved);
+    QCOMPARE(unset, QDir::homePath() + u"/.config/orva/orva.ini"_s);
+}
+
+void TestSettingsStore::absentAndEmptyEntries_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("defaultValue");
+    QTest::newRow("position, integer default") << Position << u"left"_s << u"0"_s;
+    QTest::newRow("time, empty default") << Time << u"text21"_s << QString();
+}
+
+void TestSettingsStore::absentAndEmptyEntries()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, defaultValue);
+    {
+        SettingsStore store(App);
+        QCOMPARE(store.read(section, key, defaultValue), defaultValue);
+        store.write(section, key, QString());
+        // A stored empty text is an entry, not a missing one.
+        QCOMPARE(store.read(section, key, u"absent"_s), QString());
+    }
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(section, key, u"absent"_s), QString());
+}
+
+void TestSettingsStore::keysAreIndependent()
+{
+    const QStringList maps = {u"true"_s, u"true"_s, u"false"_s, u"true"_s};
+    {
+        SettingsStore store(App);
+        for (int m = 0; m < maps.size(); ++m)
+            store.write(Time, u"option%1"_s.arg(48 + m), maps[m]);
+    }
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    for (int m = 0; m < maps.size(); ++m)
+        QCOMPARE(restarted->read(Time, u"option%1"_s.arg(48 + m)), maps[m]);
+}
+
+void TestSettingsStore::handEditedFileIsLoaded()
+{
+    QVERIFY(QDir().mkpath(configDir()));
+    const QByteArray fixture = "; edited by hand\n\n  [Time]  \n  TIIKI1 = 2 \n\n"
+                               "[POSITION]\nLeft=120\n[time]\ntext20=\"東京\"\n";
+    QVERIFY(writeFile(configFile(), fixture));
+    {
+        SettingsStore store(u"orva"_s);
+        QCOMPARE(store.backupPath(), QString());
+        QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
+        QCOMPARE(store.read(Position, u"left"_s, u"0"_s), u"120"_s);
+        QCOMPARE(store.read(Time, u"text20"_s), u"東京"_s);
+        QCOMPARE(readFile(configFile()), fixture);
+
+        store.write(Time, u"tiiki1"_s, u"3"_s);
+    }
+    // The odd spelling is gone, so no later load can prefer it over the new value.
+    const QByteArray saved = readFile(configFile());
+    QVERIFY2(!saved.contains("TIIKI1"), saved.constData());
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"3"_s);
+    QCOMPARE(restarted->read(Position, u"left"_s), u"120"_s);
+    QVERIFY(!QFileInfo::exists(configFile() + u".bak"_s));
+}
+
+void TestSettingsStore::sameValueWriteTouchesNothing_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Japanese") << Time << u"text20"_s << u"東京"_s;
+    QTest::newRow("empty text") << Time << u"text21"_s << QString();
+    QTest::newRow("names in other letter case") << u"TIME"_s << u"Text20"_s << u"東京"_s;
+}
+
+void TestSettingsStore::sameValueWriteTouchesNothing()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    int faults = 0;
+    SettingsStore store(App);
+    store.setFaultHandler([&faults](const QString &) { ++faults; });
+    store.write(Time, key.toLower(), value);
+
+    // From here any save fails: the folder is moved away and a plain file takes its name.
+    QVERIFY(QDir().rename(configDir(), configDir() + u".away"_s));
+    QVERIFY(writeFile(configDir(), QByteArray()));
+
+    const WarningLog log;
+    store.write(section, key, value);
+    QCOMPARE(faults, 0);
+    QCOMPARE(log.warnings(), QStringList());
+
+    // The block is real: another value does try to save.
+    store.write(section, key, value + u'x');
+    QCOMPARE(faults, 1);
+}
+
+void TestSettingsStore::writeReplacesFileAtomically()
+{
+    SettingsStore store(App);
+    store.write(Time, u"text20"_s, u"東京"_s);
+    const ino_t first = inodeOf(configFile());
+    QVERIFY(first != 0);
+
+    store.write(Time, u"tiiki1"_s, u"2"_s);
+    const ino_t second = inodeOf(configFile());
+    QVERIFY(second != 0);
+    // A new inode means the file was renamed into place, not rewritten where it stood.
+    QVERIFY(second != first);
+    QCOMPARE(QDir(configDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                         | QDir::NoDotAndDotDot),
+             QStringList{u"orva.ini"_s});
+
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"text20"_s), u"東京"_s);
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"2"_s);
+}
+
+void TestSettingsStore::unwritableFileReportedOnce_data()
+{
+    QTest::addColumn<int>("obstacle");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder is a plain file") << int(FolderIsPlainFile) << u"Not a directory"_s;
+    QTest::newRow("file is a folder") << int(FileIsFolder) << u"Is a directory"_s;
+    QTest::newRow("read-only folder") << int(FolderReadOnly) << u"Permission denied"_s;
+    QTest::newRow("read-only file") << int(FileReadOnly) << u"Permission denied"_s;
+}
+
+void TestSettingsStore::unwritableFileReportedOnce()
+{
+    QFETCH(int, obstacle);
+    QFETCH(QString, reason);
+
+    bool needsPermissions = false;
+    switch (Obstacle(obstacle)) {
+    case FolderIsPlainFile:
+        QVERIFY(writeFile(configDir(), QByteArray()));
+        break;
+    case FileIsFolder:
+        QVERIFY(QDir().mkpath(configFile()));
+        break;
+    case FolderReadOnly:
+        QVERIFY(QDir().mkpath(configDir()));
+        QVERIFY(QFile::setPermissions(configDir(), ReadOnlyFolder));
+        needsPermissions = true;
+        break;
+    case FileReadOnly:
+        QVERIFY(QDir().mkpath(configDir()));
+        QVERIFY(writeFile(configFile(), "[time]\ntiiki1=1\n"));
+        QVERIFY(QFile::setPermissions(configDir(), Everyone));
+        QVERIFY(QFile::setPermissions(configFile(), ReadOnlyFile));
+        needsPermissions = true;
+        break;
+    }
+    std::optional<AsOrdinaryUser> user;
+    if (needsPermissions) {
+        QVERIFY(QFile::setPermissions(m_home->path(), Everyone));
+        user.emplace();
+        if (!user->ok())
+            QSKIP("running as root and cannot act as an ordinary user");
+    }
+
+    QStringList messages;
+    const WarningLog log;
+    {
+        SettingsStore store(App);
+        store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+        for (int choice = 1; choice <= 5; ++choice) {
+            store.write(Time, u"tiiki1"_s, QString::number(choice));
+            QCOMPARE(store.read(Time, u"tiiki1"_s), QString::number(choice));
+        }
+        store.write(Time, u"text20"_s, u"東京"_s);
+        QCOMPARE(store.read(Time, u"text20"_s), u"東京"_s);
+    }
+    user.reset();
+
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(configFile()), qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
+    int warningsNamingFile = 0;
+    for (const QString &warning : log.warnings())
+        warningsNamingFile += warning.contains(configFile()) ? 1 : 0;
+    QCOMPARE(warningsNamingFile, 1);
+}
+
+void TestSettingsStore::savingResumesAfterFault()
+{
+    QVERIFY(writeFile(configDir(), QByteArray()));
+    int faults = 0;
+    {
+        SettingsStore store(App);
+        store.setFaultHandler([&faults](const QString &) { ++faults; });
+        store.write(Time, u"tiiki1"_s, u"2"_s);
+        QCOMPARE(faults, 1);
+
+        QVERIFY(QFile::remove(configDir()));
+        store.write(Time, u"tiiki2"_s, u"3"_s);
+        QCOMPARE(faults, 1);
+    }
+    // The value whose save failed reached the disk with the next write.
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"2"_s);
+    QCOMPARE(restarted->read(Time, u"tiiki2"_s), u"3"_s);
+}
+
+void TestSettingsStore::brokenFileKeptAsBackup_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<int>("earlierBackups");
+
+    const QByteArray valid = "[time]\ntiiki1=2\ntext20=東京\n";
+    QTest::newRow("no read permission") << valid << true << 0;
+    QTest::newRow("section header not closed") << QByteArray("[time\ntiiki1=2\n") << false << 0;
+    QTest::newRow("line that is no entry")
+        << QByteArray("[time]\ntiiki1=2\nthis line is no entry\n") << false << 0;
+    // 東京 in a legacy Japanese encoding: decoding it would turn it into replacement characters.
+    QTest::newRow("not UTF-8") << QByteArray("[time]\ntiiki1=2\ntext20=\x93\x8c\x8b\x9e\n")
+                               << false << 0;
+    QTest::newRow("earlier backups in the way")
+        << QByteArray("[time\ntiiki1=2\n") << false << 2;
+}
+
+void TestSettingsStore::brokenFileKeptAsBackup()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, unreadable);
+    QFETCH(int, earlierBackups);
+
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(writeFile(configFile(), bytes));
+    auto backupName = [this](int n) {
+        return n == 0 ? configFile() + u".bak"_s : configFile() + u".bak.%1"_s.arg(n);
+    };
+    for (int n = 0; n < earlierBackups; ++n)
+        QVERIFY(writeFile(backupName(n), "older " + QByteArray::number(n)));
+
+    std::optional<AsOrdinaryUser> user;
+    if (unreadable) {
+        QVERIFY(QFile::setPermissions(configFile(), QFile::Permissions()));
+        QVERIFY(QFile::setPermissions(m_home->path(), Everyone));
+        QVERIFY(QFile::setPermissions(configDir(), Everyone));
+        user.emplace();
+        if (!user->ok())
+            QSKIP("running as root and cannot act as an ordinary user");
+    }
+    {
+        SettingsStore store(App);
+        QCOMPARE(store.backupPath(), backupName(earlierBackups));
+        QCOMPARE(store.read(Time, u"tiiki1"_s, u"absent"_s), u"absent"_s);
+        store.write(Time, u"tiiki1"_s, u"5"_s);
+    }
+    user.reset();
+
+    QVERIFY(QFile::setPermissions(backupName(earlierBackups), QFile::ReadOwner));
+    QCOMPARE(readFile(backupName(earlierBackups)), bytes);
+    for (int n = 0; n < earlierBackups; ++n)
+        QCOMPARE(readFile(backupName(n)), "older " + QByteArray::number(n));
+
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->backupPath(), QString());
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"5"_s);
+}
+
+void TestSettingsStore::flagValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flag"); // 1 true, 0 false, -1 no flag
+    QTest::newRow("true") << u"true"_s << 1;
+    QTest::newRow("TRUE") << u"TRUE"_s << 1;
+    QTest::newRow("True") << u"True"_s << 1;
+    QTest::newRow("false") << u"false"_s << 0;
+    QTest::newRow("fAlSe") << u"fAlSe"_s << 0;
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("leading space") << u" true"_s << -1;
+    QTest::newRow("trailing space") << u"false "_s << -1;
+    QTest::newRow("one") << u"1"_s << -1;
+    QTest::newRow("zero") << u"0"_s << -1;
+    QTest::newRow("longer word") << u"trueish"_s << -1;
+}
+
+void TestSettingsStore::flagValue()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flag);
+    const std::optional<bool> expected =
+        flag < 0 ? std::nullopt : std::optional<bool>(flag == 1);
+    QCOMPARE(orvanta::flagValue(text), expected);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settings_store.moc"

@@ -1,0 +1,364 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "clock.h"
+#include "main_window.h"
+#include "settings_keys.h"
+#include "settings_store.h"
+#include "japanese_fonts.h"
+
+#include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace orvanta;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kMorning(QDate(2024, 3, 2), QTime(8, 30));
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void window();
+    void controls_data();
+    void controls();
+    void tabOrder();
+    void initialTexts();
+    void firstRunDefaultsAtFixedInstant();
+    void slotChoice_data();
+    void slotChoice();
+    void unshowableTimeIsClearedEveryTick();
+    void unchangedTextIsNotRepainted();
+    void tickInterval_data();
+    void tickInterval();
+    void timerRunsPrecise();
+
+private:
+    void writeFirstRunDefaults();
+    QString timeText(int slot) const { return m_window->timeBox(slot)->text(); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<SettingsStore> m_store;
+    FixedClock m_clock{kMorning};
+    std::unique_ptr<MainWindow> m_window;
+    QString m_face;
+};
+
+void TestMainWindow::initTestCase()
+{
+    m_face = installJapaneseFonts();
+    QVERIFY2(!m_face.isEmpty(), "a Japanese Gothic face must be installed");
+}
+
+void TestMainWindow::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
+    m_store = std::make_unique<SettingsStore>(keys::application());
+    m_clock.set(kMorning);
+    m_window = std::make_unique<MainWindow>(*m_store, m_clock);
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    m_store.reset();
+    m_home.reset();
+}
+
+void TestMainWindow::writeFirstRunDefaults()
+{
+    for (int k = 1; k <= 9; ++k)
+        m_store->write(keys::time(), keys::slotChoice(k), u"1"_s);
+    m_store->write(keys::time(), keys::firstRunDone(), u"true"_s);
+    m_store->write(keys::time(), keys::mapFlag(1), u"true"_s);
+    for (int p = 1; p <= 3; ++p)
+        m_store->write(keys::time(), keys::popupChoice(p), u"2"_s);
+    m_store->write(keys::time(), keys::clockZoneOffset(), u"9"_s);
+    m_store->write(keys::time(), keys::clockZoneName(), u"東京"_s);
+}
+
+void TestMainWindow::window()
+{
+    QCOMPARE(m_window->objectName(), u"Form1"_s);
+    QCOMPARE(m_window->windowTitle(), u"Orvanta Ver 1.70"_s);
+    QCOMPARE(m_window->size(), QSize(862, 546));
+    QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    const QImage icon = m_window->windowIcon().pixmap(32, 32).toImage();
+    QCOMPARE(icon.size(), QSize(32, 32));
+    // The clock band across the middle is red; the corners stay clear of the globe.
+    QCOMPARE(icon.pixelColor(1, 12), QColor(255, 0, 0));
+    QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+}
+
+void TestMainWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("geometry"); // pixels: the design's twips / 15
+    QTest::addColumn<double>("pointSize"); // 0: the default font
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("background");
+
+    const QColor darkBlue(0, 0, 192), lightGreen(192, 255, 192);
+    const QColor buttonFace = QPalette().color(QPalette::Button);
+    const QColor window = QPalette().color(QPalette::Base);
+    QTest::newRow("Picture1") << u"Picture1"_s << u"Form1"_s << QRect(0, 0, 865, 500) << 0.0
+                              << false << QColor();
+    QTest::newRow("Frame1") << u"Frame1"_s << u"Picture1"_s << QRect(40, 24, 145, 121) << 0.0
+                            << false << darkBlue;
+    QTest::newRow("Frame3") << u"Frame3"_s << u"Picture1"_s << QRect(672, 24, 145, 121) << 0.0
+                            << false << darkBlue;
+    QTest::newRow("Text19") << u"Text19"_s << u"Frame1"_s << QRect(8, 16, 129, 25) << 14.25
+                            << true << lightGreen;
+    QTest::newRow("Text23") << u"Text23"_s << u"Frame2"_s << QRect(8, 48, 129, 24) << 14.25
+                            << true << lightGreen;
+    QTest::newRow("Text27") << u"Text27"_s << u"Frame3"_s << QRect(8, 80, 129, 25) << 14.25
+                            << true << lightGreen;
+    QTest::newRow("Text10 name of slot 1") << u"Text10"_s << u"Form1"_s << QRect(8, 502, 81, 18)
+                                           << 9.75 << true << buttonFace;
+    QTest::newRow("Text18 name of slot 9") << u"Text18"_s << u"Form1"_s
+                                           << QRect(712, 502, 81, 18) << 9.75 << true
+                                           << buttonFace;
+    QTest::newRow("Text1 time of slot 1") << u"Text1"_s << u"Form1"_s << QRect(8, 520, 81, 21)
+                                          << 12.0 << false << window;
+    QTest::newRow("Text9 time of slot 9") << u"Text9"_s << u"Form1"_s << QRect(712, 520, 81, 21)
+                                          << 12.0 << false << window;
+    QTest::newRow("Command2") << u"Command2"_s << u"Form1"_s << QRect(808, 504, 49, 17) << 0.0
+                              << false << QColor();
+    QTest::newRow("Command1") << u"Command1"_s << u"Form1"_s << QRect(808, 525, 49, 17) << 0.0
+                              << false << QColor();
+}
+
+void TestMainWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parentName);
+    QFETCH(QRect, geometry);
+    QFETCH(double, pointSize);
+    QFETCH(bool, bold);
+    QFETCH(QColor, background);
+    auto *widget = m_window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget()->objectName(), parentName);
+    QCOMPARE(widget->geometry(), geometry);
+    const QFontInfo font(widget->font());
+    // The design face resolves to the installed Japanese Gothic face, default font included.
+    QCOMPARE(font.family(), m_face);
+    if (pointSize > 0) {
+        QCOMPARE(widget->font().pointSizeF(), pointSize);
+        QCOMPARE(widget->font().bold(), bold);
+    }
+    if (background.isValid()) {
+        const QPalette::ColorRole role =
+            qobject_cast<QLineEdit *>(widget) ? QPalette::Base : QPalette::Window;
+        QCOMPARE(widget->palette().color(role), background);
+    }
+    if (auto *box = qobject_cast<QLineEdit *>(widget))
+        QCOMPARE(box->alignment(), Qt::AlignCenter);
+}
+
+void TestMainWindow::tabOrder()
+{
+    const QStringList expected = {
+        u"Text1"_s,  u"Text2"_s,  u"Text3"_s,  u"Text4"_s,    u"Text5"_s,  u"Text6"_s,
+        u"Command1"_s, u"Text7"_s, u"Text8"_s, u"Text9"_s,  u"Command2"_s, u"Text10"_s,
+        u"Text11"_s, u"Text12"_s, u"Text13"_s, u"Text14"_s,   u"Text15"_s, u"Text16"_s,
+        u"Text17"_s, u"Text18"_s, u"Picture1"_s, u"Frame1"_s, u"Text19"_s, u"Text20"_s,
+        u"Text21"_s, u"Frame2"_s, u"Text22"_s, u"Text23"_s,   u"Text24"_s, u"Frame3"_s,
+        u"Text25"_s, u"Text26"_s, u"Text27"_s};
+    QWidget *widget = m_window->findChild<QWidget *>(expected.first());
+    QStringList chain;
+    // The focus chain holds every widget; keep the named controls in the order met.
+    for (int i = 0; i < 200 && chain.size() < expected.size(); ++i) {
+        if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    }
+    QCOMPARE(chain, expected);
+}
+
+void TestMainWindow::initialTexts()
+{
+    const QStringList cities = {u"ロンドン"_s,   u"ベルリン"_s,     u"モスクワ"_s,
+                                u"ジャカルタ"_s, u"東京"_s,         u"シドニー"_s,
+                                u"ホノルル"_s,   u"ロサンゼルス"_s, u"ニューヨーク"_s};
+    for (int k = 1; k <= 9; ++k) {
+        QCOMPARE(m_window->nameBox(k)->text(), cities[k - 1]);
+        QCOMPARE(m_window->nameBox(k)->objectName(), u"Text%1"_s.arg(9 + k));
+        QCOMPARE(timeText(k), QString()); // until the first tick
+    }
+    for (int n = 19; n <= 27; ++n)
+        QCOMPARE(m_window->findChild<QLineEdit *>(u"Text%1"_s.arg(n))->text(), QString());
+    QCOMPARE(m_window->findChild<QPushButton *>(u"Command2"_s)->text(), u"設定"_s);
+    QCOMPARE(m_window->findChild<QPushButton *>(u"Command1"_s)->text(), u"終了"_s);
+}
+
+void TestMainWindow::firstRunDefaultsAtFixedInstant()
+{
+    writeFirstRunDefaults();
+    m_window->tick();
+    const QStringList expected = {u"01日 23:30"_s, u"02日 00:30"_s, u"02日 02:30"_s,
+                                  u"02日 06:30"_s, u"02日 08:30"_s, u"02日 09:30"_s,
+                                  u"01日 13:30"_s, u"01日 15:30"_s, u"01日 18:30"_s};
+    for (int k = 1; k <= 9; ++k)
+        QCOMPARE(timeText(k), expected[k - 1]);
+    // The clock moves on: the next tick recomputes from the clock, not from the last text.
+    m_clock.set(kMorning.addSecs(61));
+    m_window->tick();
+    QCOMPARE(timeText(5), u"02日 08:31"_s);
+}
+
+void TestMainWindow::slotChoice_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("choice");   // tiiki<slot>; null: absent
+    QTest::addColumn<QString>("offset");   // the slot's custom offset; null: absent
+    QTest::addColumn<QString>("clockZone");
+    QTest::addColumn<QString>("expected"); // at 2024-03-02 08:30 local
+
+    const QString none;
+    QTest::newRow("preset row 2: Tehran 3.5") << 3 << u"2"_s << none << u"9"_s << u"02日 03:00"_s;
+    QTest::newRow("Dallas is -6") << 9 << u"4"_s << none << u"9"_s << u"01日 17:30"_s;
+    QTest::newRow("choice absent: row 1") << 2 << none << none << u"9"_s << u"02日 00:30"_s;
+    QTest::newRow("choice a word: row 1") << 2 << u"Berlin"_s << none << u"9"_s
+                                          << u"02日 00:30"_s;
+    QTest::newRow("choice 6: empty") << 2 << u"6"_s << none << u"9"_s << QString();
+    QTest::newRow("choice 0: empty") << 2 << u"0"_s << none << u"9"_s << QString();
+    QTest::newRow("custom 5.75") << 5 << u"5"_s << u"5.75"_s << u"9"_s << u"02日 05:15"_s;
+    QTest::newRow("custom offset absent: zone 0") << 5 << u"5"_s << none << u"9"_s
+                                                  << u"01日 23:30"_s;
+    QTest::newRow("custom offset a word: zone 0") << 5 << u"5"_s << u"abc"_s << u"9"_s
+                                                  << u"01日 23:30"_s;
+    QTest::newRow("custom 14: empty") << 5 << u"5"_s << u"14"_s << u"9"_s << QString();
+    QTest::newRow("custom -13: empty") << 5 << u"5"_s << u"-13"_s << u"9"_s << QString();
+    QTest::newRow("custom at the clock zone") << 4 << u"5"_s << u"+9"_s << u"9"_s
+                                              << u"02日 08:30"_s;
+    QTest::newRow("custom typed full-width") << 4 << u"5"_s << u"－５"_s << u"9"_s
+                                             << u"01日 18:30"_s;
+    QTest::newRow("clock zone 8") << 5 << u"1"_s << none << u"8"_s << u"02日 09:30"_s;
+    QTest::newRow("clock zone absent: zone 0 empty") << 1 << u"1"_s << none << none << QString();
+    QTest::newRow("clock zone absent: others unshifted") << 9 << u"1"_s << none << none
+                                                         << u"02日 08:30"_s;
+    QTest::newRow("clock zone a word: custom 0 empty") << 6 << u"5"_s << u"0"_s << u"東京"_s
+                                                       << QString();
+}
+
+void TestMainWindow::slotChoice()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, choice);
+    QFETCH(QString, offset);
+    QFETCH(QString, clockZone);
+    QFETCH(QString, expected);
+    if (!clockZone.isNull())
+        m_store->write(keys::time(), keys::clockZoneOffset(), clockZone);
+    if (!choice.isNull())
+        m_store->write(keys::time(), keys::slotChoice(slot), choice);
+    if (!offset.isNull())
+        m_store->write(keys::time(), keys::slotOffset(slot), offset);
+    m_window->tick();
+    QCOMPARE(timeText(slot), expected);
+}
+
+void TestMainWindow::unshowableTimeIsClearedEveryTick()
+{
+    writeFirstRunDefaults();
+    m_store->write(keys::time(), keys::slotChoice(5), u"5"_s);
+    m_store->write(keys::time(), keys::slotOffset(5), u"9"_s);
+    m_window->tick();
+    QCOMPARE(timeText(5), u"02日 08:30"_s);
+    // Changed in the store between ticks: the box follows at the next tick, and an offset
+    // outside the catalogue empties it rather than leaving the old time standing.
+    m_store->write(keys::time(), keys::slotOffset(5), u"14"_s);
+    m_window->tick();
+    QCOMPARE(timeText(5), QString());
+    m_store->write(keys::time(), keys::slotOffset(5), u"9.5"_s);
+    m_window->tick();
+    QCOMPARE(timeText(5), u"02日 09:00"_s);
+}
+
+void TestMainWindow::unchangedTextIsNotRepainted()
+{
+    writeFirstRunDefaults();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->tick();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    for (int k = 1; k <= 9; ++k)
+        m_window->timeBox(k)->installEventFilter(&counter);
+
+    m_clock.set(kMorning.addSecs(30)); // same minute: every slot text stays
+    m_window->tick();
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 0);
+
+    m_clock.set(kMorning.addSecs(60)); // the minute turns: every box repaints
+    m_window->tick();
+    QTRY_VERIFY(counter.paints >= 9);
+}
+
+void TestMainWindow::tickInterval_data()
+{
+    QTest::addColumn<int>("msec");
+    QTest::addColumn<int>("interval");
+
+    QTest::newRow("on phase") << kTickPhaseMs << 1000;
+    QTest::newRow("a little late") << kTickPhaseMs + 15 << 1000;
+    QTest::newRow("drifted late") << 400 << 1000 + kTickPhaseMs - 400;
+    QTest::newRow("just before the phase") << kTickPhaseMs - 1 << 1001;
+    QTest::newRow("at the second") << 0 << 1000 + kTickPhaseMs;
+    QTest::newRow("end of the second") << 999 << 1000 + kTickPhaseMs - 999;
+}
+
+void TestMainWindow::tickInterval()
+{
+    QFETCH(int, msec);
+    QFETCH(int, interval);
+    QCOMPARE(nextTickInterval(msec), interval);
+    // Whatever the phase was, the next tick lands on the phase of a later second.
+    QCOMPARE((msec + interval) % 1000, interval == 1000 ? msec : kTickPhaseMs);
+    QVERIFY(msec + interval >= 1000);
+}
+
+void TestMainWindow::timerRunsPrecise()
+{
+    auto *timer = m_window->findChild<QTimer *>(u"Timer1"_s);
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    // The first tick comes at the phase of the next second; the fixed clock stands at .000.
+    QCOMPARE(timer->interval(), 1000 + kTickPhaseMs);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
