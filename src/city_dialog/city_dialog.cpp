@@ -78,7 +78,8 @@ void CityDialog::buildControls()
         label->setObjectName(QStringLiteral("Label%1").arg(c.number));
         QRect g = geometryOf(c);
         const QSize hint = label->sizeHint();
-        if (c.width == 0)
+        // Labels follow their caption in the dialog font, so none is ever cut off.
+        if (c.width == 0 || hint.width() > g.width())
             g.setWidth(hint.width());
         // Centred on the design's row so that the glyphs are never clipped.
         if (hint.height() > g.height()) {

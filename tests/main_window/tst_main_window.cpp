@@ -50,6 +50,7 @@ private slots:
     void controls_data();
     void controls();
     void tabOrder();
+    void timeTextsShowWhole();
     void initialTexts();
     void firstRunDefaultsAtFixedInstant();
     void slotChoice_data();
@@ -204,6 +205,18 @@ void TestMainWindow::tabOrder()
         widget = widget->nextInFocusChain();
     }
     QCOMPARE(chain, expected);
+}
+
+void TestMainWindow::timeTextsShowWhole()
+{
+    // The widest texts of each form fit inside their box's text margins.
+    const QList<std::pair<int, QString>> boxes = {
+        {1, u"28日 08:08"_s}, {9, u"00日 00:00"_s}, {20, u"08月28日(水)"_s},
+        {21, u"AM 08:08:08"_s}, {27, u"PM 00:00:00"_s}};
+    for (const auto &[number, text] : boxes) {
+        auto *box = m_window->findChild<QLineEdit *>(u"Text%1"_s.arg(number));
+        QVERIFY(QFontMetrics(box->font()).horizontalAdvance(text) <= box->width() - 4);
+    }
 }
 
 void TestMainWindow::initialTexts()
