@@ -8,7 +8,6 @@
 #include "warning_box.h"
 
 #include <QApplication>
-#include <QMetaObject>
 
 int main(int argc, char *argv[])
 {
@@ -16,12 +15,7 @@ int main(int argc, char *argv[])
     orvanta::installJapaneseFonts();
 
     orvanta::SettingsStore store(orvanta::keys::application());
-    // A store that cannot save tells the user once; the box waits until the handler that
-    // was writing has finished its steps.
-    store.setFaultHandler([&app](const QString &message) {
-        QMetaObject::invokeMethod(
-            &app, [message] { orvanta::showWarning(nullptr, message); }, Qt::QueuedConnection);
-    });
+    orvanta::warnOnStoreFaults(store);
 
     orvanta::SystemClock clock;
     orvanta::MainWindow window(store, clock);

@@ -37,7 +37,6 @@ class CityDialog final : public QWidget
     Q_OBJECT
 
 public:
-    CityDialog(SettingsStore &store, MainWindowSurface &surface);
     ~CityDialog() override;
 
     QGroupBox *frame(int n) const { return m_frames.at(n); }
@@ -66,6 +65,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Only the host creates the dialog: it alone knows when a new one is due.
+    friend class CityDialogHost;
+    CityDialog(SettingsStore &store, MainWindowSurface &surface);
+
     void buildControls();
     QButtonGroup *makeGroup(QGroupBox *frame);
 

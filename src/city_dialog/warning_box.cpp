@@ -2,7 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "warning_box.h"
 
+#include "settings_store.h"
+
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QMetaObject>
 
 namespace orvanta {
 
@@ -10,6 +14,15 @@ void showWarning(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("ORVA"), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+void warnOnStoreFaults(SettingsStore &store)
+{
+    store.setFaultHandler([](const QString &message) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [message] { showWarning(nullptr, message); },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace orvanta

@@ -6,14 +6,17 @@
 #include "main_window.h"
 #include "settings_keys.h"
 #include "settings_store.h"
+#include "warning_box.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +107,7 @@ private slots:
     void clockZoneConfirm_data();
     void clockZoneConfirm();
     void inputMethod();
+    void storeFaultWarnsOnce();
 
 private:
     void writeFirstRunDefaults();
@@ -614,8 +618,12 @@ void TestCityDialog::enterCustomCity()
     writeFirstRunDefaults();
     CityDialog *d = opened();
     QTest::mouseClick(d->option(40), Qt::LeftButton); // frame "8": その他
-    d->text(15)->setText(offset);
-    d->text(16)->setText(name);
+    QTest::keyClicks(d->text(15), offset);
+    // The name arrives as an input method's commit, as Japanese typing delivers it.
+    QInputMethodEvent commit;
+    commit.setCommitString(name);
+    QApplication::sendEvent(d->text(16), &commit);
+    QCOMPARE(d->text(16)->text(), name.isNull() ? u""_s : name);
 
     WarningCatcher catcher;
     QTest::mouseClick(d->command(9), Qt::LeftButton);
@@ -713,6 +721,40 @@ void TestCityDialog::inputMethod()
         const bool offsetBox = n % 2 == 1;
         QCOMPARE(d->text(n)->testAttribute(Qt::WA_InputMethodEnabled), !offsetBox);
     }
+}
+
+void TestCityDialog::storeFaultWarnsOnce()
+{
+    // The settings folder cannot be made: a plain file stands where it should be.
+    cleanup();
+    m_home = std::make_unique<QTemporaryDir>();
+    QFile blocker(m_home->filePath(u"orva"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
+    m_store = std::make_unique<SettingsStore>(keys::application());
+    m_window = std::make_unique<MainWindow>(*m_store, m_clock);
+    m_window->timer().stop();
+    warnOnStoreFaults(*m_store);
+
+    WarningCatcher catcher;
+    // One line on stderr as well, naming the file.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u".*orva\\.ini.*"_s));
+    CityDialog *d = opened();
+    QTest::mouseClick(d->option(4), Qt::LeftButton);
+    QTest::mouseClick(d->option(8), Qt::LeftButton);
+    QCOMPARE(nameBox(1), u"ケープタウン"_s); // the operation ran to its end
+    QTRY_COMPARE(catcher.seen.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(catcher.seen.size(), 1); // once per run, not once per write
+    QCOMPARE(catcher.seen[0].title, u"ORVA"_s);
+    QVERIFY(catcher.seen[0].text.contains(m_store->filePath()));
+    QVERIFY(catcher.seen[0].text.contains(u"Not a directory"_s));
+    // The program goes on with the values in memory.
+    QCOMPARE(stored(keys::slotChoice(1)), u"4"_s);
+    store(keys::clockZoneOffset(), u"9"_s);
+    m_window->tick();
+    QCOMPARE(m_window->timeBox(1)->text(), u"02日 01:30"_s);
 }
 
 QTEST_MAIN(TestCityDialog)
