@@ -108,6 +108,8 @@ private slots:
     void clockZoneConfirm();
     void inputMethod();
     void storeFaultWarnsOnce();
+    void closingMainWindowClosesDialog_data();
+    void closingMainWindowClosesDialog();
 
 private:
     void writeFirstRunDefaults();
@@ -755,6 +757,34 @@ void TestCityDialog::storeFaultWarnsOnce()
     store(keys::clockZoneOffset(), u"9"_s);
     m_window->tick();
     QCOMPARE(m_window->timeBox(1)->text(), u"02日 01:30"_s);
+}
+
+void TestCityDialog::closingMainWindowClosesDialog_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void TestCityDialog::closingMainWindowClosesDialog()
+{
+    QFETCH(bool, shown);
+    writeFirstRunDefaults();
+    m_window->show();
+    CityDialogHost &host = m_window->cityDialog();
+    if (shown)
+        host.open();
+    else
+        host.access();
+    QPointer<CityDialog> dialog(host.existing());
+    QVERIFY(dialog);
+    // "終了" on the main window: the dialog has no owner, so it must be closed with it, or
+    // the program would live on.
+    m_window->findChild<QPushButton *>(u"Command1"_s)->click();
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(host.existing(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog.isNull());
 }
 
 QTEST_MAIN(TestCityDialog)
