@@ -16,6 +16,7 @@ packages=(
   libgl-dev             # Qt6Gui's CMake package asks for the OpenGL headers
   fonts-ipafont-gothic  # Japanese Gothic faces that stand in for the Windows Gothic font
   fontconfig
+  tzdata                # real zone rules, so the tests can run the computer clock through a DST change
   xvfb                  # headless X server, for looking at real windows
   xauth
 )

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "zone_clock.h"
 
+#include <QVarLengthArray>
 
+#include <charconv>
 #include <cmath>
 
 namespace orvanta {
@@ -49,19 +51,40 @@ const std::array<PresetCity, kPopupCount> kPopupPresets = {{
     {u"ニューヨーク", -5},
 }};
 
-void appendTwoDigits(QString &out, int n)
+// A short text composed on the stack and copied once into its QString: the times are built
+// nine times a tick.
+class ShortText
 {
-    out += QChar(u'0' + n / 10);
-    out += QChar(u'0' + n % 10);
-}
+public:
+    void append(QStringView text)
+    {
+        for (const QChar c : text)
+            append(c);
+    }
+    void append(QChar c)
+    {
+        Q_ASSERT(m_size < qsizetype(std::size(m_chars)));
+        m_chars[m_size++] = c;
+    }
+    void appendTwoDigits(int n)
+    {
+        append(QChar(u'0' + n / 10));
+        append(QChar(u'0' + n % 10));
+    }
+    QString toString() const { return QString(m_chars, m_size); }
+
+private:
+    QChar m_chars[16]; // the longest form has 11
+    qsizetype m_size = 0;
+};
 
 } // namespace
 
 std::optional<double> readNumber(QStringView text)
 {
     text = text.trimmed();
-    QString ascii;
-    ascii.reserve(text.size());
+    // Every tick reads up to nineteen short numbers; a stack buffer spares an allocation.
+    QVarLengthArray<char, 32> ascii;
     int digits = 0;
     bool point = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -74,13 +97,22 @@ std::optional<double> readNumber(QStringView text)
         } else {
             return std::nullopt;
         }
-        ascii += c;
+        ascii.append(static_cast<char>(c.unicode()));
     }
     if (digits == 0)
         return std::nullopt;
-    // Only sign, digits and one point are left: QString::toDouble reads them exactly as
-    // decimal and gives infinity only for absurdly long digit strings.
-    return ascii.toDouble();
+    // Only sign, digits and one point are left. std::from_chars and QString::toDouble both
+    // round correctly, so they agree wherever from_chars succeeds; from_chars costs a tenth
+    // as much. It takes no '+' and refuses what would overflow or underflow: those go to
+    // toDouble, which gives infinity only for absurdly long digit strings.
+    const char *first = ascii.cbegin();
+    if (*first == '+')
+        ++first;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, ascii.cend(), value, std::chars_format::fixed);
+    if (error == std::errc() && end == ascii.cend())
+        return value;
+    return QLatin1StringView(ascii.constData(), ascii.size()).toString().toDouble();
 }
 
 std::optional<double> lookupZone(QStringView offsetText)
@@ -144,38 +176,37 @@ QString zoneText(const std::optional<QDateTime> &time, TextForm form)
         return {};
     const QDate d = time->date();
     const QTime t = time->time();
-    QString out;
-    out.reserve(16);
+    ShortText out;
     switch (form) {
     case TextForm::SlotTime:
-        appendTwoDigits(out, d.day());
-        out += u"日 ";
-        appendTwoDigits(out, t.hour());
-        out += u':';
-        appendTwoDigits(out, t.minute());
+        out.appendTwoDigits(d.day());
+        out.append(u"日 ");
+        out.appendTwoDigits(t.hour());
+        out.append(u':');
+        out.appendTwoDigits(t.minute());
         break;
     case TextForm::PopupDate: {
         static constexpr char16_t kWeekdays[] = u"月火水木金土日"; // QDate: Monday is 1
-        appendTwoDigits(out, d.month());
-        out += u'月';
-        appendTwoDigits(out, d.day());
-        out += u"日(";
-        out += QChar(kWeekdays[d.dayOfWeek() - 1]);
-        out += u')';
+        out.appendTwoDigits(d.month());
+        out.append(u'月');
+        out.appendTwoDigits(d.day());
+        out.append(u"日(");
+        out.append(QChar(kWeekdays[d.dayOfWeek() - 1]));
+        out.append(u')');
         break;
     }
     case TextForm::PopupTime: {
         const int h = t.hour();
-        out += h < 12 ? u"AM " : u"PM ";
-        appendTwoDigits(out, h % 12 == 0 ? 12 : h % 12);
-        out += u':';
-        appendTwoDigits(out, t.minute());
-        out += u':';
-        appendTwoDigits(out, t.second());
+        out.append(h < 12 ? u"AM " : u"PM ");
+        out.appendTwoDigits(h % 12 == 0 ? 12 : h % 12);
+        out.append(u':');
+        out.appendTwoDigits(t.minute());
+        out.append(u':');
+        out.appendTwoDigits(t.second());
         break;
     }
     }
-    return out;
+    return out.toString();
 }
 
 } // namespace orvanta

@@ -234,6 +234,8 @@ void TestZoneClock::daylightSavingChangeAddsNoHour()
     qputenv("TZ", "Europe/Berlin");
     tzset();
     const QDateTime local(QDate(2024, 3, 31), QTime(1, 30), Qt::LocalTime);
+    QCOMPARE(local.offsetFromUtc(), 3600); // the zone rules are really in force
+    QCOMPARE(local.addSecs(3600).time(), QTime(3, 30));
     const ZoneClock clock(local, u"1");
     QCOMPARE(zoneText(clock.zoneTime(2), TextForm::PopupTime), u"AM 02:30:00"_s);
     QCOMPARE(zoneText(clock.zoneTime(3), TextForm::PopupTime), u"AM 03:30:00"_s);
