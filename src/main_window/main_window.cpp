@@ -110,10 +110,10 @@ void MainWindow::buildControls()
 
     int line = 19;
     for (std::size_t f = 0; f < form1::kPopupFrames.size(); ++f) {
-        const form1::Box &spec = form1::kPopupFrames[f];
+        const form1::Box &design = form1::kPopupFrames[f];
         auto *frame = new QFrame(picture);
-        frame->setObjectName(QStringLiteral("Frame%1").arg(spec.number));
-        frame->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
+        frame->setObjectName(QStringLiteral("Frame%1").arg(design.number));
+        frame->setGeometry(twipsRect(design.left, design.top, design.width, design.height));
         frame->setAutoFillBackground(true);
         QPalette palette = frame->palette();
         palette.setColor(QPalette::Window, form1::kPopupFrameColour);
@@ -146,11 +146,11 @@ void MainWindow::buildControls()
         condenseToFit(m_timeBoxes[k - 1], u"00日 00:00"_s);
     }
 
-    for (const form1::Button &spec : form1::kButtons) {
-        auto *button = new QPushButton(spec.caption.toString(), this);
-        button->setObjectName(QStringLiteral("Command%1").arg(spec.number));
-        button->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
-        if (spec.number == 1)
+    for (const form1::Button &design : form1::kButtons) {
+        auto *button = new QPushButton(design.caption.toString(), this);
+        button->setObjectName(QStringLiteral("Command%1").arg(design.number));
+        button->setGeometry(twipsRect(design.left, design.top, design.width, design.height));
+        if (design.number == 1)
             connect(button, &QPushButton::clicked, this, &MainWindow::close);
         else
             connect(button, &QPushButton::clicked, this, [this] { m_dialog.open(); });

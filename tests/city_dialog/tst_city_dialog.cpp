@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "settings_keys.h"
 #include "settings_store.h"
+#include "window_fixture.h"
 #include "warning_box.h"
 
 #include <QApplication>
@@ -25,11 +26,10 @@
 #include <memory>
 
 using namespace orvanta;
+using orvanta::testing::kMorning;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QDateTime kMorning(QDate(2024, 3, 2), QTime(8, 30));
 
 struct Warning
 {
@@ -75,7 +75,7 @@ private:
 
 } // namespace
 
-class TestCityDialog : public QObject
+class TestCityDialog : public QObject, protected testing::WindowFixture
 {
     Q_OBJECT
 
@@ -112,7 +112,6 @@ private slots:
     void closingMainWindowClosesDialog();
 
 private:
-    void writeFirstRunDefaults();
     QString stored(const QString &key) const { return m_store->read(keys::time(), key); }
     void store(const QString &key, const QString &value)
     {
@@ -125,10 +124,6 @@ private:
     }
     QString nameBox(int slot) const { return m_window->nameBox(slot)->text(); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<SettingsStore> m_store;
-    FixedClock m_clock{kMorning};
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestCityDialog::initTestCase()
@@ -138,32 +133,13 @@ void TestCityDialog::initTestCase()
 
 void TestCityDialog::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
-    m_store = std::make_unique<SettingsStore>(keys::application());
-    m_clock.set(kMorning);
-    m_window = std::make_unique<MainWindow>(*m_store, m_clock);
+    startWindow();
     m_window->timer().stop(); // the tests tick by hand
 }
 
 void TestCityDialog::cleanup()
 {
-    m_window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_store.reset();
-    m_home.reset();
-}
-
-void TestCityDialog::writeFirstRunDefaults()
-{
-    for (int k = 1; k <= 9; ++k)
-        store(keys::slotChoice(k), u"1"_s);
-    store(keys::firstRunDone(), u"true"_s);
-    store(keys::mapFlag(1), u"true"_s);
-    for (int p = 1; p <= 3; ++p)
-        store(keys::popupChoice(p), u"2"_s);
-    store(keys::clockZoneOffset(), u"9"_s);
-    store(keys::clockZoneName(), u"東京"_s);
+    stopWindow();
 }
 
 void TestCityDialog::window()
@@ -728,15 +704,9 @@ void TestCityDialog::inputMethod()
 void TestCityDialog::storeFaultWarnsOnce()
 {
     // The settings folder cannot be made: a plain file stands where it should be.
-    cleanup();
-    m_home = std::make_unique<QTemporaryDir>();
     QFile blocker(m_home->filePath(u"orva"_s));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
-    m_store = std::make_unique<SettingsStore>(keys::application());
-    m_window = std::make_unique<MainWindow>(*m_store, m_clock);
-    m_window->timer().stop();
     warnOnStoreFaults(*m_store);
 
     WarningCatcher catcher;

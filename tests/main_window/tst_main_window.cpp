@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "settings_keys.h"
 #include "settings_store.h"
+#include "window_fixture.h"
 #include "japanese_fonts.h"
 
 #include <QFontInfo>
@@ -17,11 +18,10 @@
 #include <memory>
 
 using namespace orvanta;
+using orvanta::testing::kMorning;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QDateTime kMorning(QDate(2024, 3, 2), QTime(8, 30));
 
 class PaintCounter : public QObject
 {
@@ -37,7 +37,7 @@ public:
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, protected testing::WindowFixture
 {
     Q_OBJECT
 
@@ -62,13 +62,8 @@ private slots:
     void timerRunsPrecise();
 
 private:
-    void writeFirstRunDefaults();
     QString timeText(int slot) const { return m_window->timeBox(slot)->text(); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<SettingsStore> m_store;
-    FixedClock m_clock{kMorning};
-    std::unique_ptr<MainWindow> m_window;
     QString m_face;
 };
 
@@ -80,30 +75,12 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
-    m_store = std::make_unique<SettingsStore>(keys::application());
-    m_clock.set(kMorning);
-    m_window = std::make_unique<MainWindow>(*m_store, m_clock);
+    startWindow();
 }
 
 void TestMainWindow::cleanup()
 {
-    m_window.reset();
-    m_store.reset();
-    m_home.reset();
-}
-
-void TestMainWindow::writeFirstRunDefaults()
-{
-    for (int k = 1; k <= 9; ++k)
-        m_store->write(keys::time(), keys::slotChoice(k), u"1"_s);
-    m_store->write(keys::time(), keys::firstRunDone(), u"true"_s);
-    m_store->write(keys::time(), keys::mapFlag(1), u"true"_s);
-    for (int p = 1; p <= 3; ++p)
-        m_store->write(keys::time(), keys::popupChoice(p), u"2"_s);
-    m_store->write(keys::time(), keys::clockZoneOffset(), u"9"_s);
-    m_store->write(keys::time(), keys::clockZoneName(), u"東京"_s);
+    stopWindow();
 }
 
 void TestMainWindow::window()

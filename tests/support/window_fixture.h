@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// A main window on a scratch settings store, with a clock that stands at a fixed instant.
+
+#include "clock.h"
+#include "main_window.h"
+#include "settings_keys.h"
+#include "settings_store.h"
+#include "zone_clock.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace orvanta::testing {
+
+inline const QDateTime kMorning(QDate(2024, 3, 2), QTime(8, 30));
+
+class WindowFixture
+{
+protected:
+    // A new empty store in a folder of its own, and a new window on it.
+    void startWindow()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
+        m_store = std::make_unique<SettingsStore>(keys::application());
+        m_clock.set(kMorning);
+        m_window = std::make_unique<MainWindow>(*m_store, m_clock);
+    }
+
+    void stopWindow()
+    {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_store.reset();
+        m_home.reset();
+    }
+
+    // What confirming the first-run setup stores.
+    void writeFirstRunDefaults()
+    {
+        const auto put = [this](const QString &key, const QString &value) {
+            m_store->write(keys::time(), key, value);
+        };
+        for (int k = 1; k <= kSlotCount; ++k)
+            put(keys::slotChoice(k), QStringLiteral("1"));
+        put(keys::firstRunDone(), QStringLiteral("true"));
+        put(keys::mapFlag(1), QStringLiteral("true"));
+        for (int p = 1; p <= kPopupCount; ++p)
+            put(keys::popupChoice(p), QStringLiteral("2"));
+        put(keys::clockZoneOffset(), QStringLiteral("9"));
+        put(keys::clockZoneName(), QStringLiteral("東京"));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<SettingsStore> m_store;
+    FixedClock m_clock{kMorning};
+    std::unique_ptr<MainWindow> m_window;
+};
+
+} // namespace orvanta::testing
