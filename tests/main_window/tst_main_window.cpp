@@ -60,6 +60,7 @@ private slots:
     void tickInterval_data();
     void tickInterval();
     void timerRunsPrecise();
+    void timerKeepsPhase();
 
 private:
     QString timeText(int slot) const { return m_window->timeBox(slot)->text(); }
@@ -348,6 +349,21 @@ void TestMainWindow::timerRunsPrecise()
     QCOMPARE(timer->timerType(), Qt::PreciseTimer);
     // The first tick comes at the phase of the next second; the fixed clock stands at .000.
     QCOMPARE(timer->interval(), 1000 + kTickPhaseMs);
+}
+
+void TestMainWindow::timerKeepsPhase()
+{
+    writeFirstRunDefaults();
+    QTimer &timer = m_window->timer();
+    // A tick that fires 400 ms into its second sets the next one to the phase of the next
+    // second; a tick on the phase goes back to plain 1000 ms steps.
+    m_clock.set(kMorning.addMSecs(400));
+    timer.start(1);
+    QTRY_COMPARE(timer.interval(), 1000 + kTickPhaseMs - 400);
+    QCOMPARE(timeText(5), u"02日 08:30"_s); // and it did tick
+    m_clock.set(kMorning.addMSecs(1000 + kTickPhaseMs));
+    QTRY_COMPARE_WITH_TIMEOUT(timer.interval(), 1000, 2000);
+    QVERIFY(timer.isActive());
 }
 
 QTEST_MAIN(TestMainWindow)
