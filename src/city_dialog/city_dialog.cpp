@@ -125,7 +125,7 @@ void CityDialog::buildControls()
     }
 
     connect(m_commands[1], &QPushButton::clicked, this, &QWidget::close);
-    connect(m_commands[11], &QPushButton::clicked, this, &CityDialog::unlockClockZone);
+    connect(m_commands[11], &QPushButton::clicked, this, [this] { setClockZoneReadOnly(false); });
     connect(m_commands[12], &QPushButton::clicked, this, &CityDialog::confirmClockZone);
 }
 
@@ -210,11 +210,6 @@ void CityDialog::setClockZoneReadOnly(bool readOnly)
     for (int n : {19, 20})
         m_texts[n]->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
     m_commands[12]->setVisible(!readOnly);
-}
-
-void CityDialog::unlockClockZone()
-{
-    setClockZoneReadOnly(false);
 }
 
 void CityDialog::confirmClockZone()

@@ -74,7 +74,6 @@ private:
 
     void chooseSlotRow(int slot, int row);
     void enterSlotCity(int slot);
-    void unlockClockZone();
     void confirmClockZone();
     void warnIfEmpty(const QLineEdit *offsetBox, const QLineEdit *nameBox);
     void setClockZoneReadOnly(bool readOnly);

@@ -6,7 +6,6 @@
 
 #include <QRect>
 
-#include <cmath>
 
 namespace orvanta {
 
