@@ -168,6 +168,7 @@ void SettingsStore::write(const QString &section, const QString &key, const QStr
         return;
 
     m_values.insert(name, value);
+    ++m_revision;
     // A hand-edited spelling left beside the lower-case one would compete with it at the next
     // load.
     for (const QString &spelling : m_oddSpellings.take(name))

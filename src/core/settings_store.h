@@ -44,6 +44,10 @@ public:
 
     void setFaultHandler(FaultHandler handler) { m_onFault = std::move(handler); }
 
+    // Changes whenever any value held in memory changes, so that readers can keep what they
+    // made of a text until the text itself changes.
+    quint64 revision() const { return m_revision; }
+
     // Where an unreadable or unparsable file found at start was kept; empty if none was.
     QString backupPath() const { return m_backupPath; }
 
@@ -60,6 +64,7 @@ private:
     QHash<QString, QStringList> m_oddSpellings;
     FaultHandler m_onFault;
     bool m_faultReported = false;
+    quint64 m_revision = 0;
 };
 
 // A stored flag: "true" or "false" in any letter case; anything else is no flag.
