@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QLoggingCategory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,6 +62,29 @@ bool looksLikeWholeJpeg(const QByteArray &data)
     return data.size() >= 4 && data.startsWith("\xFF\xD8\xFF") && data.endsWith("\xFF\xD9");
 }
 
+// The JPEG reader warns on stderr about every corrupt file; the program logs nothing, and
+// a bad map picture is simply not shown. Only the JPEG reader's own category is silenced.
+QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
+
+void quietJpegReader(QLoggingCategory *category)
+{
+    if (g_previousFilter)
+        g_previousFilter(category);
+    if (qstrcmp(category->categoryName(), "qt.gui.imageio.jpeg") == 0) {
+        for (QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
+            category->setEnabled(type, false);
+    }
+}
+
+void silenceJpegReader()
+{
+    static const bool installed = [] {
+        g_previousFilter = QLoggingCategory::installFilter(quietJpegReader);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 QString path(int map)
@@ -77,6 +101,7 @@ std::optional<QImage> load(const QString &filePath)
     if (!data || !looksLikeWholeJpeg(*data))
         return std::nullopt;
 
+    silenceJpegReader();
     QBuffer buffer(&*data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");

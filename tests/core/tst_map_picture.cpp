@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,11 +78,18 @@ class TestMapPicture : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void load_data();
     void load();
     void shippedMaps();
     void paths();
 };
+
+// The loader reports nothing, not even on the console.
+void TestMapPicture::init()
+{
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+}
 
 // Each row names what lies at the map's path. Kinds: "file" (the bytes), "dir", "fifo",
 // "link" (a symlink to a file holding the bytes), "fifo link", "missing".
@@ -102,6 +110,8 @@ void TestMapPicture::load_data()
     QTest::newRow("jpeg start, garbage after")
         << u"file"_s << good.left(40) + QByteArray(4000, 'x') + "\xFF\xD9"_ba << QSize();
     QTest::newRow("claims 60000 x 60000") << u"file"_s << jpegClaiming(60000, 60000) << QSize();
+    // Under Qt's own allocation limit, but a quarter of a gigabyte for a map.
+    QTest::newRow("claims 8000 x 8000") << u"file"_s << jpegClaiming(8000, 8000) << QSize();
     QTest::newRow("claims 0 x 0") << u"file"_s << jpegClaiming(0, 0) << QSize();
     QTest::newRow("directory") << u"dir"_s << QByteArray() << QSize();
     QTest::newRow("fifo") << u"fifo"_s << QByteArray() << QSize();
