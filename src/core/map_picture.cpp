@@ -32,9 +32,7 @@ constexpr qint64 kMaxPixels = 16 * 1024 * 1024;
 std::optional<QByteArray> readRegularFile(const QString &filePath)
 {
     const QByteArray name = QFile::encodeName(filePath);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
 

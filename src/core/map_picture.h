@@ -15,7 +15,7 @@ inline constexpr int kMapCount = 4;
 
 // Map m's file (m = 1..4): map<m>.jpg in the data folder ../share/orvanta/ beside the
 // executable's folder, which holds in the build tree and in an installation alike.
-// Empty for any other m.
+// Empty for any other m. Needs the application object.
 QString path(int map);
 
 // The decoded picture in `filePath`, or nothing when it is not a sound JPEG picture of a
