@@ -92,7 +92,8 @@ void TestMapPicture::init()
 }
 
 // Each row names what lies at the map's path. Kinds: "file" (the bytes), "dir", "fifo",
-// "link" (a symlink to a file holding the bytes), "fifo link", "missing".
+// "link" (a symlink to a file holding the bytes), "padded" (the bytes, then a hole up to
+// 40 MiB, then an end-of-image marker), "fifo link", "device link", "missing".
 void TestMapPicture::load_data()
 {
     QTest::addColumn<QString>("kind");
@@ -113,9 +114,12 @@ void TestMapPicture::load_data()
     // Under Qt's own allocation limit, but a quarter of a gigabyte for a map.
     QTest::newRow("claims 8000 x 8000") << u"file"_s << jpegClaiming(8000, 8000) << QSize();
     QTest::newRow("claims 0 x 0") << u"file"_s << jpegClaiming(0, 0) << QSize();
+    // A real picture, but a file too large to read into memory.
+    QTest::newRow("padded to 40 MiB") << u"padded"_s << good << QSize();
     QTest::newRow("directory") << u"dir"_s << QByteArray() << QSize();
     QTest::newRow("fifo") << u"fifo"_s << QByteArray() << QSize();
     QTest::newRow("symlink to fifo") << u"fifo link"_s << QByteArray() << QSize();
+    QTest::newRow("symlink to a device") << u"device link"_s << QByteArray() << QSize();
     QTest::newRow("missing") << u"missing"_s << QByteArray() << QSize();
 }
 
@@ -134,6 +138,13 @@ void TestMapPicture::load()
     } else if (kind == "link"_L1) {
         writeFile(target, bytes);
         QVERIFY(QFile::link(target, path));
+    } else if (kind == "padded"_L1) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(bytes) == bytes.size() && file.seek(40 * 1024 * 1024));
+        QCOMPARE(file.write("\xFF\xD9"), 2);
+    } else if (kind == "device link"_L1) {
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
     } else if (kind == "dir"_L1) {
         QVERIFY(QDir().mkdir(path));
     } else if (kind.startsWith("fifo"_L1)) {
