@@ -1,0 +1,126 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "world_map.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+namespace orvanta::maps {
+
+namespace {
+
+// The colours of the program's icon: light-blue sea, yellow land, a navy outline.
+const QColor kSea{135, 206, 250};
+const QColor kLand{255, 255, 0};
+const QColor kCoast{0, 0, 128};
+const QColor kMeridian{0, 0, 128, 110};
+
+// The projection is Miller's cylindrical one, cropped. 360° across 865 pixels leaves 500
+// pixels for the latitudes, more than a plain latitude-longitude grid needs from pole to
+// pole (432); Miller spends the extra height on the inhabited northern latitudes without
+// Mercator's blow-up towards the poles. The top edge lies just above the northernmost land
+// (Greenland, 83.6°N), so nothing is cut there; the bottom edge then falls near 74.6°S,
+// across Antarctica. The popup boxes, 24 to 145 pixels from the top, cover about 80°N to
+// 50°N: London lies at their lower edge, New York and Tokyo 30 to 40 pixels below.
+//
+// Longitude is linear, so where the cities fall is set by the centre alone. At 150°E,
+// London, Tokyo and New York come to x 72, 408 and 759, inside the left, centre and right
+// boxes (40-185, 352-497, 672-817). On Greenwich, London (432) and Tokyo (768) are inside
+// theirs, but New York comes to 255, between the left and the centre box: on a map of the
+// whole world it cannot come nearer without pushing Tokyo off the right edge.
+constexpr double kTopLatitude = 84.0;
+constexpr double kPixelsPerRadian = 865.0 / (2 * std::numbers::pi);
+
+double millerY(double latitude)
+{
+    const double phi = latitude * std::numbers::pi / 180.0;
+    return 1.25 * std::log(std::tan(std::numbers::pi / 4 + 0.4 * phi));
+}
+
+QString zoneLabel(double longitude)
+{
+    const int offset = int(std::lround(std::remainder(longitude, 360.0) / 15.0));
+    if (offset == 0)
+        return u"0"_s;
+    if (std::abs(offset) == 12)
+        return u"±12"_s;
+    return offset > 0 ? u"+%1"_s.arg(offset) : u"−%1"_s.arg(-offset);
+}
+
+void drawHourMeridians(QPainter &p, double westEdge)
+{
+    constexpr int kLabelStrip = 22; // above the popup boxes, which start at 24
+    QFont font;
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // The edges are no meridians of their own: they repeat one that the map shows whole.
+    for (int step = 1; step < 24; ++step) {
+        const double longitude = westEdge + 15.0 * step;
+        const int x = int(std::lround(project(longitude, 0, westEdge + 180).x() - 0.5));
+        p.setPen(QPen(kMeridian, 1));
+        p.drawLine(x, kLabelStrip, x, kPictureSize.height() - 1);
+        p.setPen(kCoast);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.drawText(QRect(x - 20, 2, 41, kLabelStrip - 4), Qt::AlignCenter, zoneLabel(longitude));
+    }
+}
+
+} // namespace
+
+QPointF project(double longitude, double latitude, double centreLongitude)
+{
+    const double x = (longitude - centreLongitude + 180.0) * kPictureSize.width() / 360.0;
+    const double y = (millerY(kTopLatitude) - millerY(latitude)) * kPixelsPerRadian;
+    return {x, y};
+}
+
+QImage drawMap(const QList<Ring> &land, const MapDesign &design)
+{
+    const double westEdge = design.centreLongitude - 180.0;
+    const double eastEdge = design.centreLongitude + 180.0;
+
+    // Every ring is drawn where it lies and again a turn east or west wherever that copy
+    // reaches into the map: land that a new edge cuts shows whole at both edges. All of it
+    // goes into one path, so where two copies meet the fill has no seam.
+    QPainterPath fill;
+    fill.setFillRule(Qt::OddEvenFill);
+    QPainterPath coast;
+    const auto toPixels = [&](const QPointF &p, double shift) {
+        return project(p.x() + shift, p.y(), design.centreLongitude);
+    };
+    for (const Ring &ring : land) {
+        for (double shift : {-360.0, 0.0, 360.0}) {
+            if (ring.east + shift <= westEdge || ring.west + shift >= eastEdge)
+                continue;
+            fill.moveTo(toPixels(ring.fill.first(), shift));
+            for (qsizetype i = 1; i < ring.fill.size(); ++i)
+                fill.lineTo(toPixels(ring.fill[i], shift));
+            fill.closeSubpath();
+            for (const QList<QPointF> &shore : ring.coast) {
+                coast.moveTo(toPixels(shore.first(), shift));
+                for (qsizetype i = 1; i < shore.size(); ++i)
+                    coast.lineTo(toPixels(shore[i], shift));
+            }
+        }
+    }
+
+    QImage image(kPictureSize, QImage::Format_RGB32);
+    image.fill(kSea);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(fill, kLand);
+    p.strokePath(coast, QPen(kCoast, 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (design.hourMeridians)
+        drawHourMeridians(p, westEdge);
+    return image;
+}
+
+} // namespace orvanta::maps
