@@ -119,7 +119,7 @@ private:
     }
     CityDialog *opened()
     {
-        m_window->cityDialog().open();
+        CityDialog::open(m_window->cityDialog());
         return m_window->cityDialog().existing();
     }
     QString nameBox(int slot) const { return m_window->nameBox(slot)->text(); }
@@ -178,9 +178,10 @@ void TestCityDialog::controls_data()
     QTest::newRow("Frame14") << u"Frame14"_s << u"Form2"_s << QRect(688, 240, 129, 113)
                              << u"POPUP3"_s;
     QTest::newRow("Option1") << u"Option1"_s << u"Frame1"_s << QRect(8, 16, 17, 17) << QString();
-    QTest::newRow("Option3 short") << u"Option3"_s << u"Frame1"_s << QRect(8, 64, 17, 12)
+    // The short options are drawn in a full row (their click area stays the design's).
+    QTest::newRow("Option3 short") << u"Option3"_s << u"Frame1"_s << QRect(8, 64, 17, 17)
                                    << QString();
-    QTest::newRow("Option43 short") << u"Option43"_s << u"Frame9"_s << QRect(8, 64, 17, 12)
+    QTest::newRow("Option43 short") << u"Option43"_s << u"Frame9"_s << QRect(8, 64, 17, 17)
                                     << QString();
     QTest::newRow("Option45") << u"Option45"_s << u"Frame9"_s << QRect(8, 112, 17, 17)
                               << QString();
@@ -188,7 +189,7 @@ void TestCityDialog::controls_data()
                               << QString();
     QTest::newRow("Option60") << u"Option60"_s << u"Frame14"_s << QRect(8, 64, 17, 17)
                               << QString();
-    QTest::newRow("Option46 hidden") << u"Option46"_s << u"Form2"_s << QRect(640, 8, 17, 12)
+    QTest::newRow("Option46 hidden") << u"Option46"_s << u"Form2"_s << QRect(640, 8, 17, 17)
                                      << QString();
     QTest::newRow("Command1") << u"Command1"_s << u"Form2"_s << QRect(744, 368, 73, 25)
                               << u"終了"_s;
@@ -439,7 +440,7 @@ void TestCityDialog::loadStepEndsAtFailingTest()
     QCOMPARE(host.access(), d);
 
     // The guarded opening sequence goes on past the same value: map 1 is selected.
-    host.open();
+    CityDialog::open(host);
     QVERIFY(d->option(48)->isChecked());
     QVERIFY(d->isVisible());
 
@@ -743,7 +744,7 @@ void TestCityDialog::closingMainWindowClosesDialog()
     m_window->show();
     CityDialogHost &host = m_window->cityDialog();
     if (shown)
-        host.open();
+        CityDialog::open(host);
     else
         host.access();
     QPointer<CityDialog> dialog(host.existing());
