@@ -31,7 +31,8 @@ constexpr int kOptionRowHeight = 255;
 class OptionButton final : public QRadioButton
 {
 public:
-    OptionButton(QWidget *parent, int clickHeight) : QRadioButton(parent), m_clickHeight(clickHeight)
+    OptionButton(QWidget *parent, int clickHeight)
+        : QRadioButton(parent), m_clickHeight(clickHeight)
     {
     }
 

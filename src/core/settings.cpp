@@ -4,7 +4,6 @@
 
 #include "settings_keys.h"
 #include "settings_store.h"
-#include "zone_clock.h"
 
 namespace orvanta {
 
@@ -27,6 +26,9 @@ QChar asciiForm(QChar c)
         return c;
     }
 }
+
+// A popup's choices: 1 hidden, 2 preset city, 3 custom city.
+constexpr int kPopupChoices = 3;
 
 QString flagText(bool value)
 {
@@ -134,8 +136,9 @@ void Settings::writeTime(const QString &key, const QString &value)
 
 Choice Settings::slotChoice(int slot) const
 {
-    return cached(m_slotChoices.at(slot - 1), [slot] { return keys::slotChoice(slot); },
-                  [](QStringView t) { return readChoice(t, kCustomRow); });
+    return cached(
+        m_slotChoices.at(slot - 1), [slot] { return keys::slotChoice(slot); },
+        [](QStringView t) { return readChoice(t, kCustomRow); });
 }
 
 void Settings::setSlotChoice(int slot, int row)
@@ -150,8 +153,9 @@ QString Settings::slotOffsetText(int slot) const
 
 Offset Settings::slotOffset(int slot) const
 {
-    return cached(m_slotOffsets.at(slot - 1), [slot] { return keys::slotOffset(slot); },
-                  [](QStringView t) { return Offset{readNumber(t)}; });
+    return cached(
+        m_slotOffsets.at(slot - 1), [slot] { return keys::slotOffset(slot); },
+        [](QStringView t) { return Offset{readNumber(t)}; });
 }
 
 QString Settings::slotName(int slot) const
@@ -172,8 +176,9 @@ QString Settings::clockZoneText() const
 
 std::optional<double> Settings::clockZone() const
 {
-    return cached(m_clockZone, [] { return keys::clockZoneOffset(); },
-                  [](QStringView t) { return readNumber(t); });
+    return cached(
+        m_clockZone, [] { return keys::clockZoneOffset(); },
+        [](QStringView t) { return readNumber(t); });
 }
 
 QString Settings::clockZoneName() const
@@ -189,8 +194,9 @@ void Settings::setClockZone(const QString &offset, const QString &name)
 
 std::optional<bool> Settings::mapFlag(int map) const
 {
-    return cached(m_mapFlags.at(map - 1), [map] { return keys::mapFlag(map); },
-                  [](QStringView t) { return flagValue(t); });
+    return cached(
+        m_mapFlags.at(map - 1), [map] { return keys::mapFlag(map); },
+        [](QStringView t) { return flagValue(t); });
 }
 
 void Settings::setMapFlag(int map, bool chosen)
@@ -200,8 +206,9 @@ void Settings::setMapFlag(int map, bool chosen)
 
 Choice Settings::popupChoice(int popup) const
 {
-    return cached(m_popupChoices.at(popup - 1), [popup] { return keys::popupChoice(popup); },
-                  [](QStringView t) { return readChoice(t, 3); });
+    return cached(
+        m_popupChoices.at(popup - 1), [popup] { return keys::popupChoice(popup); },
+        [](QStringView t) { return readChoice(t, kPopupChoices); });
 }
 
 void Settings::setPopupChoice(int popup, int choice)
@@ -216,8 +223,9 @@ QString Settings::popupOffsetText(int popup) const
 
 Offset Settings::popupOffset(int popup) const
 {
-    return cached(m_popupOffsets.at(popup - 1), [popup] { return keys::popupOffset(popup); },
-                  [](QStringView t) { return Offset{readNumber(t)}; });
+    return cached(
+        m_popupOffsets.at(popup - 1), [popup] { return keys::popupOffset(popup); },
+        [](QStringView t) { return Offset{readNumber(t)}; });
 }
 
 QString Settings::popupName(int popup) const

@@ -7,6 +7,8 @@
 // caller spells a raw read or picks its own parser. A reading keeps its failure case (a text
 // that cannot be compared), because each reader's Part decides what that failure does.
 
+#include "zone_clock.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -109,8 +111,7 @@ public:
     quint64 readingsMade() const { return m_readings; }
 
 private:
-    template <typename Reading>
-    struct Cached
+    template <typename Reading> struct Cached
     {
         std::optional<quint64> revision;
         QString text;
@@ -125,12 +126,12 @@ private:
     void writeTime(const QString &key, const QString &value);
 
     SettingsStore &m_store;
-    mutable std::array<Cached<Choice>, 9> m_slotChoices;
-    mutable std::array<Cached<Offset>, 9> m_slotOffsets;
+    mutable std::array<Cached<Choice>, kSlotCount> m_slotChoices;
+    mutable std::array<Cached<Offset>, kSlotCount> m_slotOffsets;
     mutable Cached<std::optional<double>> m_clockZone;
-    mutable std::array<Cached<std::optional<bool>>, 4> m_mapFlags;
-    mutable std::array<Cached<Choice>, 3> m_popupChoices;
-    mutable std::array<Cached<Offset>, 3> m_popupOffsets;
+    mutable std::array<Cached<std::optional<bool>>, kMapCount> m_mapFlags;
+    mutable std::array<Cached<Choice>, kPopupCount> m_popupChoices;
+    mutable std::array<Cached<Offset>, kPopupCount> m_popupOffsets;
     mutable quint64 m_readings = 0;
 };
 

@@ -212,8 +212,7 @@ void TestSettings::flagValue()
 {
     QFETCH(QString, text);
     QFETCH(int, flag);
-    const std::optional<bool> expected =
-        flag < 0 ? std::nullopt : std::optional<bool>(flag == 1);
+    const std::optional<bool> expected = flag < 0 ? std::nullopt : std::optional<bool>(flag == 1);
     QCOMPARE(orvanta::flagValue(text), expected);
 }
 
