@@ -4,7 +4,6 @@
 
 #include "artwork.h"
 #include "city_dialog_layout.h"
-#include "settings_store.h"
 #include "text_boxes.h"
 #include "twips.h"
 #include "warning_box.h"

@@ -55,6 +55,8 @@ class TestZoneClock : public QObject
 private slots:
     void zoneTexts_data();
     void zoneTexts();
+    void textsIgnoreTheUserLocale_data();
+    void textsIgnoreTheUserLocale();
     void clockZoneNotANumber();
     void fractionalShiftRoundsToSecond();
     void absurdClockZoneShowsNothing();
@@ -119,6 +121,28 @@ void TestZoneClock::zoneTexts()
     QCOMPARE(zoneText(t, TextForm::SlotTime), slotTime);
     QCOMPARE(zoneText(t, TextForm::PopupDate), popupDate);
     QCOMPARE(zoneText(t, TextForm::PopupTime), popupTime);
+}
+
+void TestZoneClock::textsIgnoreTheUserLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan);
+    QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+}
+
+void TestZoneClock::textsIgnoreTheUserLocale()
+{
+    // A Japanese desktop would say 午後 for PM; another locale could bring its own digits.
+    QFETCH(QLocale, locale);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const ZoneClock clock(at("2024-03-02T08:30:00"), u"9");
+    const std::optional<QDateTime> t = clock.zoneTime(-5);
+    const QStringList texts = {zoneText(t, TextForm::SlotTime), zoneText(t, TextForm::PopupDate),
+                               zoneText(t, TextForm::PopupTime)};
+    QLocale::setDefault(before);
+    QCOMPARE(texts, (QStringList{u"01日 18:30"_s, u"03月01日(金)"_s, u"PM 06:30:00"_s}));
 }
 
 void TestZoneClock::clockZoneNotANumber()
