@@ -4,8 +4,7 @@
 
 #include "artwork.h"
 #include "city_dialog_layout.h"
-#include "settings_keys.h"
-#include "settings_store.h"
+#include "text_boxes.h"
 #include "twips.h"
 #include "warning_box.h"
 #include "zone_clock.h"
@@ -22,24 +21,60 @@ namespace orvanta {
 
 namespace {
 
-QRect geometryOf(const form2::Control &c)
+// The height of a full option row: every option's circle is drawn in it, so that the few
+// options designed shorter show their circle whole and level with their neighbours.
+constexpr int kOptionRowHeight = 255;
+
+// An option button that takes clicks only inside its designed height, which may be less
+// than the height it is drawn in.
+class OptionButton final : public QRadioButton
+{
+public:
+    OptionButton(QWidget *parent, int clickHeight)
+        : QRadioButton(parent), m_clickHeight(clickHeight)
+    {
+    }
+
+protected:
+    bool hitButton(const QPoint &pos) const override
+    {
+        return pos.y() < m_clickHeight && QRadioButton::hitButton(pos);
+    }
+
+private:
+    int m_clickHeight;
+};
+
+template <typename Row>
+QRect geometryOf(const Row &c)
 {
     return twipsRect(c.left, c.top, c.width, c.height);
 }
 
-// An offset box must keep its input method off; QLineEdit turns it back on whenever it is
-// made writable.
-void setBoxReadOnly(QLineEdit *box, int number, bool readOnly)
+// An offset box (the Latin-only ones) must keep its input method off; QLineEdit turns it
+// back on whenever it is made writable.
+void setBoxReadOnly(QLineEdit *box, bool readOnly)
 {
     box->setReadOnly(readOnly);
-    if (form2::isOffsetBox(number))
+    if (box->inputMethodHints().testFlag(Qt::ImhLatinOnly))
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+// Only clears; an exclusive group refuses to clear its checked button on its own.
+void clearButton(QAbstractButton *button)
+{
+    if (!button->isChecked())
+        return;
+    QButtonGroup *group = button->group();
+    group->setExclusive(false);
+    button->setChecked(false);
+    group->setExclusive(true);
 }
 
 } // namespace
 
 CityDialog::CityDialog(SettingsStore &store, MainWindowSurface &surface)
-    : m_store(store), m_surface(surface)
+    : m_settings(store), m_surface(surface)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("都市の選択"));
@@ -49,37 +84,30 @@ CityDialog::CityDialog(SettingsStore &store, MainWindowSurface &surface)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(twipsToPixels(form2::kClientWidth), twipsToPixels(form2::kClientHeight));
     buildControls();
+    connectOperations();
 }
 
 CityDialog::~CityDialog() = default;
 
 void CityDialog::buildControls()
 {
-    for (const form2::Control &c : form2::frames()) {
-        auto *frame = new QGroupBox(c.caption, this);
+    for (const form2::Frame &c : form2::kFrames) {
+        auto *frame = new QGroupBox(c.caption.toString(), this);
         frame->setObjectName(QStringLiteral("Frame%1").arg(c.number));
         frame->setGeometry(geometryOf(c));
         m_frames[c.number] = frame;
     }
-    auto parentOf = [this](const form2::Control &c) -> QWidget * {
-        return c.frame == 0 ? static_cast<QWidget *>(this) : m_frames[c.frame];
+    const auto parentOf = [this](int frame) -> QWidget * {
+        return frame == 0 ? static_cast<QWidget *>(this) : m_frames[frame];
     };
 
-    for (const form2::Control &c : form2::options()) {
-        auto *option = new QRadioButton(parentOf(c));
-        option->setObjectName(QStringLiteral("Option%1").arg(c.number));
-        option->setGeometry(geometryOf(c));
-        // Exclusivity comes from the frame's button group alone.
-        option->setAutoExclusive(false);
-        m_options[c.number] = option;
-    }
-    for (const form2::Control &c : form2::labels()) {
-        auto *label = new QLabel(c.caption, parentOf(c));
+    for (const form2::Label &c : form2::kLabels) {
+        auto *label = new QLabel(c.caption.toString(), parentOf(c.frame));
         label->setObjectName(QStringLiteral("Label%1").arg(c.number));
         QRect g = geometryOf(c);
         const QSize hint = label->sizeHint();
         // Labels follow their caption in the dialog font, so none is ever cut off.
-        if (c.width == 0 || hint.width() > g.width())
+        if (hint.width() > g.width())
             g.setWidth(hint.width());
         // Centred on the design's row so that the glyphs are never clipped.
         if (hint.height() > g.height()) {
@@ -89,54 +117,61 @@ void CityDialog::buildControls()
         label->setGeometry(g);
         m_labels[c.number] = label;
     }
-    for (const form2::Control &c : form2::textBoxes()) {
-        auto *box = new QLineEdit(parentOf(c));
+
+    for (const form2::Option &c : form2::kOptions) {
+        const QRect design = geometryOf(c);
+        auto *option = new OptionButton(parentOf(c.frame), design.height());
+        option->setObjectName(QStringLiteral("Option%1").arg(c.number));
+        option->setGeometry(design.x(), design.y(), design.width(),
+                            std::max(design.height(), twipsToPixels(kOptionRowHeight)));
+        if (c.label != 0)
+            option->setAccessibleName(m_labels[c.label]->text());
+        m_options[c.number] = option;
+        QButtonGroup *&group = m_groups[c.frame];
+        if (!group)
+            group = new QButtonGroup(parentOf(c.frame));
+        group->addButton(option, c.row);
+    }
+    for (int n : form2::kHiddenOptions)
+        m_options[n]->hide();
+
+    for (const form2::TextBox &c : form2::kTextBoxes) {
+        auto *box = new QLineEdit(parentOf(c.frame));
         box->setObjectName(QStringLiteral("Text%1").arg(c.number));
         box->setGeometry(geometryOf(c));
         box->setAlignment(Qt::AlignCenter);
         box->setTextMargins(0, 0, 0, 0);
-        if (form2::isOffsetBox(c.number))
+        const bool offset = c.entry == form2::Entry::Offset;
+        if (offset)
             box->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
-        setBoxReadOnly(box, c.number, false);
+        box->setAccessibleName(
+            (offset ? QStringLiteral("%1の時差") : QStringLiteral("%1の都市名")).arg(c.owner));
+        setBoxReadOnly(box, false);
         m_texts[c.number] = box;
     }
-    for (const form2::Control &c : form2::commands()) {
-        auto *button = new QPushButton(c.caption, parentOf(c));
+
+    for (const form2::Command &c : form2::kCommands) {
+        auto *button = new QPushButton(c.caption.toString(), parentOf(c.frame));
         button->setObjectName(QStringLiteral("Command%1").arg(c.number));
         button->setGeometry(geometryOf(c));
         m_commands[c.number] = button;
     }
+}
 
+void CityDialog::connectOperations()
+{
+    // The user's click and a selection from code both arrive as idClicked, once each.
     for (int k = 1; k <= kSlotCount; ++k) {
-        QButtonGroup *group = makeGroup(m_frames[k]);
-        connect(group, &QButtonGroup::idClicked, this,
+        connect(m_groups[form2::slotFrame(k)], &QButtonGroup::idClicked, this,
                 [this, k](int row) { chooseSlotRow(k, row); });
         connect(m_commands[form2::slotEnterButton(k)], &QPushButton::clicked, this,
                 [this, k] { enterSlotCity(k); });
     }
-    // The map and popup groups are exclusive now; their operations hang on idClicked too.
-    makeGroup(m_frames[form2::kMapFrame]);
-    for (int p = 1; p <= kPopupCount; ++p)
-        makeGroup(m_frames[11 + p]);
-    auto *hidden = new QButtonGroup(this);
-    for (int n : {46, 47}) {
-        hidden->addButton(m_options[n]);
-        m_options[n]->hide();
-    }
-
-    connect(m_commands[1], &QPushButton::clicked, this, &QWidget::close);
-    connect(m_commands[11], &QPushButton::clicked, this, [this] { setClockZoneReadOnly(false); });
-    connect(m_commands[12], &QPushButton::clicked, this, &CityDialog::confirmClockZone);
-}
-
-QButtonGroup *CityDialog::makeGroup(QGroupBox *frame)
-{
-    // The option buttons of a frame, in row order, with the row as id.
-    auto *group = new QButtonGroup(frame);
-    int row = 0;
-    for (QRadioButton *option : frame->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
-        group->addButton(option, ++row);
-    return group;
+    connect(m_commands[form2::kCloseButton], &QPushButton::clicked, this, &QWidget::close);
+    connect(m_commands[form2::kClockZoneChangeButton], &QPushButton::clicked, this,
+            [this] { setClockZoneReadOnly(false); });
+    connect(m_commands[form2::kClockZoneOkButton], &QPushButton::clicked, this,
+            &CityDialog::confirmClockZone);
 }
 
 void CityDialog::selectOption(int n)
@@ -146,56 +181,108 @@ void CityDialog::selectOption(int n)
 
 void CityDialog::clearOption(int n)
 {
+    clearButton(m_options.at(n));
+}
+
+void CityDialog::selectOnly(int n)
+{
     QRadioButton *option = m_options.at(n);
-    if (!option->isChecked())
-        return;
-    // An exclusive group refuses to clear its checked button.
-    QButtonGroup *group = option->group();
-    group->setExclusive(false);
-    option->setChecked(false);
-    group->setExclusive(true);
+    selectOption(n);
+    for (QAbstractButton *other : option->group()->buttons()) {
+        if (other != option)
+            clearButton(other);
+    }
 }
 
 bool CityDialog::runLoadStep()
 {
-    m_texts[19]->setText(m_store.read(keys::time(), keys::clockZoneOffset()));
-    m_texts[20]->setText(m_store.read(keys::time(), keys::clockZoneName()));
-    setBoxReadOnly(m_texts[19], 19, true);
-    setBoxReadOnly(m_texts[20], 20, true);
+    showText(m_texts[form2::kClockZoneOffsetBox], m_settings.clockZoneText());
+    showText(m_texts[form2::kClockZoneNameBox], m_settings.clockZoneName());
+    setBoxReadOnly(m_texts[form2::kClockZoneOffsetBox], true);
+    setBoxReadOnly(m_texts[form2::kClockZoneNameBox], true);
 
     for (int m = 1; m <= kMapCount; ++m) {
-        const std::optional<bool> set = flagValue(m_store.read(keys::time(), keys::mapFlag(m)));
-        if (!set)
+        const std::optional<bool> chosen = m_settings.mapFlag(m);
+        if (!chosen)
             return false;
-        if (*set) {
-            selectOption(form2::mapOption(m));
-            for (int other = 1; other <= kMapCount; ++other) {
-                if (other != m)
-                    clearOption(form2::mapOption(other));
-            }
+        if (*chosen) {
+            selectOnly(form2::mapOption(m));
             break;
         }
     }
 
-    for (int n = 21; n <= 26; ++n)
-        m_texts[n]->setText(m_store.read(keys::time(), keys::text(n)));
+    for (int p = 1; p <= kPopupCount; ++p) {
+        showText(m_texts[form2::popupOffsetBox(p)], m_settings.popupOffsetText(p));
+        showText(m_texts[form2::popupNameBox(p)], m_settings.popupName(p));
+    }
 
     for (int p = 1; p <= kPopupCount; ++p) {
-        const std::optional<double> choice =
-            readNumber(m_store.read(keys::time(), keys::popupChoice(p)));
-        if (!choice)
+        const Choice choice = m_settings.popupChoice(p);
+        if (!choice.comparable)
             return false;
-        for (int row = 1; row <= 3; ++row) {
-            if (*choice != row)
-                continue;
-            selectOption(form2::popupOption(p, row));
-            for (int other = 1; other <= 3; ++other) {
-                if (other != row)
-                    clearOption(form2::popupOption(p, other));
-            }
-        }
+        if (choice.value)
+            selectOnly(form2::popupOption(p, *choice.value));
     }
     return true;
+}
+
+void CityDialog::open(CityDialogHost &host)
+{
+    // Read before the first access: the access may create the dialog, and the map choice
+    // that its load step makes rewrites the map flags. The sequence applies what was stored
+    // when "設定" was pressed.
+    const Settings settings(host.store());
+    std::array<std::optional<bool>, kMapCount + 1> mapFlags;
+    for (int m = 1; m <= kMapCount; ++m)
+        mapFlags[m] = settings.mapFlag(m);
+    std::array<Choice, kSlotCount + 1> choices;
+    std::array<QString, kSlotCount + 1> offsets, names;
+    for (int k = 1; k <= kSlotCount; ++k) {
+        choices[k] = settings.slotChoice(k);
+        offsets[k] = settings.slotOffsetText(k);
+        names[k] = settings.slotName(k);
+    }
+
+    // Every step is guarded and asks the host for the dialog afresh: the access that creates
+    // it answers null when the load step failed, so that only that step is skipped, and the
+    // next step finds the dialog that now exists. A stored value that cannot be compared
+    // opens its branch as if it had matched.
+    if (CityDialog *d = host.access())
+        showText(d->text(form2::kClockZoneOffsetBox), settings.clockZoneText());
+    if (CityDialog *d = host.access())
+        showText(d->text(form2::kClockZoneNameBox), settings.clockZoneName());
+    if (CityDialog *d = host.access())
+        d->lockClockZone();
+
+    if (CityDialog *d = host.access()) {
+        for (int m = 1; m <= kMapCount; ++m) {
+            if (mapFlags[m] == false)
+                continue;
+            d->selectOnly(form2::mapOption(m));
+            break;
+        }
+    }
+
+    for (int k = 1; k <= kSlotCount; ++k) {
+        CityDialog *d = host.access();
+        if (!d)
+            continue;
+        const std::optional<int> row = choices[k].matched();
+        if (!row)
+            continue;
+        d->selectOnly(form2::slotOption(k, *row));
+        if (*row == kCustomRow) {
+            showText(d->text(form2::slotOffsetBox(k)), offsets[k]);
+            showText(d->text(form2::slotNameBox(k)), names[k]);
+            d->m_surface.setSlotName(k, names[k]);
+        }
+    }
+
+    if (CityDialog *d = host.access()) {
+        d->show();
+        d->raise();
+        d->activateWindow();
+    }
 }
 
 void CityDialog::lockClockZone()
@@ -205,26 +292,29 @@ void CityDialog::lockClockZone()
 
 void CityDialog::setClockZoneReadOnly(bool readOnly)
 {
-    for (int n : {19, 20})
-        setBoxReadOnly(m_texts[n], n, readOnly);
-    for (int n : {19, 20})
-        m_texts[n]->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
-    m_commands[12]->setVisible(!readOnly);
+    const std::array boxes = {m_texts[form2::kClockZoneOffsetBox],
+                              m_texts[form2::kClockZoneNameBox]};
+    for (QLineEdit *box : boxes)
+        setBoxReadOnly(box, readOnly);
+    for (QLineEdit *box : boxes)
+        box->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
+    m_commands[form2::kClockZoneOkButton]->setVisible(!readOnly);
 }
 
 void CityDialog::confirmClockZone()
 {
-    m_store.write(keys::time(), keys::clockZoneOffset(), m_texts[19]->text());
-    m_store.write(keys::time(), keys::clockZoneName(), m_texts[20]->text());
-    warnIfEmpty(m_texts[19], m_texts[20]);
+    const QLineEdit *offset = m_texts[form2::kClockZoneOffsetBox];
+    const QLineEdit *name = m_texts[form2::kClockZoneNameBox];
+    m_settings.setClockZone(offset->text(), name->text());
+    warnIfEmpty(offset, name);
 }
 
 void CityDialog::chooseSlotRow(int slot, int row)
 {
-    m_store.write(keys::time(), keys::slotChoice(slot), QString::number(row));
+    m_settings.setSlotChoice(slot, row);
     const bool custom = row == kCustomRow;
     if (!custom)
-        m_surface.setSlotName(slot, m_labels[form2::slotRowNumber(slot, row)]->text());
+        m_surface.setSlotName(slot, m_labels[form2::slotLabel(slot, row)]->text());
     m_texts[form2::slotOffsetBox(slot)]->setVisible(custom);
     m_texts[form2::slotNameBox(slot)]->setVisible(custom);
     m_commands[form2::slotEnterButton(slot)]->setVisible(custom);
@@ -235,8 +325,7 @@ void CityDialog::enterSlotCity(int slot)
     const QLineEdit *offset = m_texts[form2::slotOffsetBox(slot)];
     const QLineEdit *name = m_texts[form2::slotNameBox(slot)];
     m_surface.setSlotName(slot, name->text());
-    m_store.write(keys::time(), keys::slotOffset(slot), offset->text());
-    m_store.write(keys::time(), keys::slotName(slot), name->text());
+    m_settings.setSlotCity(slot, offset->text(), name->text());
     warnIfEmpty(offset, name);
 }
 

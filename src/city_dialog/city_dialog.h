@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "settings.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -17,6 +19,7 @@ class QRadioButton;
 namespace orvanta {
 
 class SettingsStore;
+class CityDialogHost;
 
 // What the dialog may change on the main window, and nothing more.
 class MainWindowSurface
@@ -31,13 +34,17 @@ protected:
 // Form2, "都市の選択": every slot's city, the clock zone, the map and the popups. Each
 // choice is stored the moment it is made. The dialog also lives hidden, as the holder of the
 // current choices that the main window reads and drives; controls are addressed by the
-// numbers of their names (Option1..60, Label1..60, Text1..26, Command1..15, Frame1..14).
+// numbers of their names (Option1..60, Label1..59, Text1..26, Command1..15, Frame1..14).
 class CityDialog final : public QWidget
 {
     Q_OBJECT
 
 public:
     ~CityDialog() override;
+
+    // "設定": fills the dialog from the store and shows it modeless, without owner, creating
+    // it first through the host if need be.
+    static void open(CityDialogHost &host);
 
     QGroupBox *frame(int n) const { return m_frames.at(n); }
     QRadioButton *option(int n) const { return m_options.at(n); }
@@ -49,6 +56,9 @@ public:
     void selectOption(int n);
     // Only clears; no operation runs.
     void clearOption(int n);
+    // Selects option n as a click does, then clears the other options of its group: how the
+    // program applies a stored choice.
+    void selectOnly(int n);
 
     // Fills the dialog from the store when it is created. Unguarded: a stored value that
     // fails its test ends the step there, and false tells the creator so.
@@ -70,7 +80,7 @@ private:
     CityDialog(SettingsStore &store, MainWindowSurface &surface);
 
     void buildControls();
-    QButtonGroup *makeGroup(QGroupBox *frame);
+    void connectOperations();
 
     void chooseSlotRow(int slot, int row);
     void enterSlotCity(int slot);
@@ -78,11 +88,12 @@ private:
     void warnIfEmpty(const QLineEdit *offsetBox, const QLineEdit *nameBox);
     void setClockZoneReadOnly(bool readOnly);
 
-    SettingsStore &m_store;
+    Settings m_settings;
     MainWindowSurface &m_surface;
     std::array<QGroupBox *, 15> m_frames{};
+    std::array<QButtonGroup *, 15> m_groups{}; // by frame; 0: the two hidden options
     std::array<QRadioButton *, 61> m_options{};
-    std::array<QLabel *, 61> m_labels{};
+    std::array<QLabel *, 61> m_labels{}; // Label60 does not exist
     std::array<QLineEdit *, 27> m_texts{};
     std::array<QPushButton *, 16> m_commands{};
 };
@@ -102,11 +113,11 @@ public:
     CityDialog *access();
     // The dialog if it exists, without creating it.
     CityDialog *existing() const { return m_dialog; }
-
-    // "設定": fills the dialog from the store and shows it modeless, without owner.
-    void open();
     // Closes (and so destroys) the dialog if it exists.
     void close();
+
+    // The store that the dialogs it creates read and write.
+    SettingsStore &store() const { return m_store; }
 
 private:
     SettingsStore &m_store;

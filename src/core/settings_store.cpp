@@ -77,29 +77,6 @@ QString freeBackupPath(const QString &path)
     return candidate;
 }
 
-// Writes "section/key" into `out` and returns its length when that is already its own
-// lower-case form (ASCII without capitals, as every name the program uses) and fits;
-// otherwise returns 0.
-template <qsizetype Size>
-qsizetype lowerCaseName(QStringView section, QStringView key, QChar (&out)[Size])
-{
-    if (section.size() + 1 + key.size() > Size)
-        return 0;
-    qsizetype n = 0;
-    const auto copy = [&](QStringView part) {
-        for (const QChar c : part) {
-            if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
-                return false;
-            out[n++] = c;
-        }
-        return true;
-    };
-    if (!copy(section))
-        return 0;
-    out[n++] = u'/';
-    return copy(key) ? n : 0;
-}
-
 } // namespace
 
 SettingsStore::SettingsStore(const QString &application)
@@ -152,11 +129,6 @@ QString SettingsStore::filePathFor(const QString &application)
 QString SettingsStore::read(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
-    // Every tick reads up to nineteen names, all of them already lower case: look those up
-    // through a view of a stack buffer instead of allocating the lower-case name.
-    QChar buffer[64];
-    if (const qsizetype size = lowerCaseName(section, key, buffer))
-        return m_values.value(QString::fromRawData(buffer, size), defaultValue);
     return m_values.value(cacheKey(section, key), defaultValue);
 }
 
@@ -218,15 +190,6 @@ void SettingsStore::reportFault(const QString &reason)
     qWarning().noquote() << QString(message).replace(u'\n', u' ');
     if (m_onFault)
         m_onFault(message);
-}
-
-std::optional<bool> flagValue(QStringView text)
-{
-    if (text.compare(u"true", Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(u"false", Qt::CaseInsensitive) == 0)
-        return false;
-    return std::nullopt;
 }
 
 } // namespace orvanta

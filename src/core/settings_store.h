@@ -67,7 +67,4 @@ private:
     quint64 m_revision = 0;
 };
 
-// A stored flag: "true" or "false" in any letter case; anything else is no flag.
-std::optional<bool> flagValue(QStringView text);
-
 } // namespace orvanta

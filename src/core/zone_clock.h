@@ -25,21 +25,6 @@ inline constexpr std::array<double, 32> kZoneCatalogue = {
     0, 1, 2, 3, 3.5, 4, 4.5, 5, 5.5, 5.75, 6, 7, 8, 9, 9.5, 10, 11, 12, 13,
     -12, -11, -10, -9, -8, -7, -6, -5, -4, -3.5, -3, -2, -1};
 
-// Reads an offset or choice text as a decimal number: surrounding spaces, a sign, digits and
-// one decimal point. Full-width digits, '＋', '－', '．' and the minus sign '−' count as
-// their ASCII forms, as Japanese input methods type them. Exponents, hexadecimal, digit
-// grouping, "inf" and "nan" are not numbers.
-std::optional<double> readNumber(QStringView text);
-
-// The zone that a stored offset text selects, or none for a number outside the catalogue.
-// A text that is not a number cannot be compared, and an uncomparable text counts as
-// matching the first zone tried: 0.
-std::optional<double> lookupZone(QStringView offsetText);
-
-// Matches a stored choice text against 1..count in order. A text that is not a number
-// matches 1 (the first comparison counts as a match); a number equal to none gives none.
-std::optional<int> matchChoice(QStringView choiceText, int count);
-
 struct PresetCity
 {
     QStringView name;
@@ -55,6 +40,8 @@ const PresetCity &popupPreset(int popup);
 class ZoneClock
 {
 public:
+    // `clockZone` none: the clock zone text is not a number.
+    ZoneClock(const QDateTime &localNow, std::optional<double> clockZone);
     ZoneClock(const QDateTime &localNow, QStringView clockZoneText);
 
     // Nothing when the clock zone is no number and the zone is 0 (the shift cannot be

@@ -5,8 +5,7 @@
 #include "artwork.h"
 #include "clock.h"
 #include "main_window_layout.h"
-#include "settings_keys.h"
-#include "settings_store.h"
+#include "text_boxes.h"
 #include "twips.h"
 #include "japanese_fonts.h"
 #include "zone_clock.h"
@@ -82,7 +81,7 @@ int nextTickInterval(int msecIntoSecond)
 }
 
 MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent)
-    : QWidget(parent), m_store(store), m_clock(clock), m_dialog(store, *this)
+    : QWidget(parent), m_settings(store), m_clock(clock), m_dialog(store, *this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orvanta Ver 1.70"));
@@ -119,15 +118,25 @@ void MainWindow::buildControls()
         palette.setColor(QPalette::Window, form1::kPopupFrameColour);
         frame->setPalette(palette);
         const QString patterns[] = {QString(), u"00月00日(水)"_s, u"AM 00:00:00"_s};
+        std::array<QLineEdit *, 3> lines{};
         for (std::size_t l = 0; l < form1::kPopupLineTops.size(); ++l) {
-            QLineEdit *box = makeBox(frame, line++,
-                                     twipsRect(form1::kPopupLineLeft, form1::kPopupLineTops[l],
-                                               form1::kPopupLineWidth,
-                                               form1::kPopupLineHeights[f]),
-                                     form1::kPopupLineFont, form1::kPopupLineColour);
+            lines[l] = makeBox(frame, line++,
+                               twipsRect(form1::kPopupLineLeft, form1::kPopupLineTops[l],
+                                         form1::kPopupLineWidth, form1::kPopupLineHeights[f]),
+                               form1::kPopupLineFont, form1::kPopupLineColour);
             if (!patterns[l].isEmpty())
-                condenseToFit(box, patterns[l]);
+                condenseToFit(lines[l], patterns[l]);
         }
+        // The top line holds the city; the date and time lines are named after it.
+        const QStringView place = form1::kPopupPlaces[f];
+        lines[0]->setAccessibleName(u"%1のポップアップの都市名"_s.arg(place));
+        const auto nameLines = [place, date = lines[1], time = lines[2]](const QString &city) {
+            const QString owner = city.isEmpty() ? u"%1のポップアップ"_s.arg(place) : city;
+            date->setAccessibleName(u"%1 日付"_s.arg(owner));
+            time->setAccessibleName(u"%1 時刻"_s.arg(owner));
+        };
+        nameLines(QString());
+        connect(lines[0], &QLineEdit::textChanged, lines[1], nameLines);
     }
 
     const QColor buttonFace = palette().color(QPalette::Button);
@@ -138,12 +147,18 @@ void MainWindow::buildControls()
                                      twipsRect(left, form1::kNameTop, form1::kSlotWidth,
                                                form1::kNameHeight),
                                      form1::kNameFont, buttonFace);
-        m_nameBoxes[k - 1]->setText(slotPreset(k, 1).name.toString());
         m_timeBoxes[k - 1] = makeBox(this, k,
                                      twipsRect(left, form1::kTimeTop, form1::kSlotWidth,
                                                form1::kTimeHeight),
                                      form1::kTimeFont, window);
         condenseToFit(m_timeBoxes[k - 1], u"00日 00:00"_s);
+        m_nameBoxes[k - 1]->setAccessibleName(u"%1の都市名"_s.arg(k));
+        // A screen reader names a time by its city, whichever city the slot shows.
+        connect(m_nameBoxes[k - 1], &QLineEdit::textChanged, m_timeBoxes[k - 1],
+                [box = m_timeBoxes[k - 1]](const QString &city) {
+                    box->setAccessibleName(u"%1 時刻"_s.arg(city));
+                });
+        showText(m_nameBoxes[k - 1], slotPreset(k, 1).name.toString());
     }
 
     for (const form1::Button &design : form1::kButtons) {
@@ -153,7 +168,7 @@ void MainWindow::buildControls()
         if (design.number == 1)
             connect(button, &QPushButton::clicked, this, &MainWindow::close);
         else
-            connect(button, &QPushButton::clicked, this, [this] { m_dialog.open(); });
+            connect(button, &QPushButton::clicked, this, [this] { CityDialog::open(m_dialog); });
     }
 
     QWidget *previous = nullptr;
@@ -168,30 +183,33 @@ void MainWindow::buildControls()
 
 void MainWindow::onTimer()
 {
-    const int msec = m_clock.localNow().time().msec();
-    tick();
-    const int next = nextTickInterval(msec);
+    // One reading of the clock serves the texts and the re-timing: a second reading could
+    // fall in the next minute.
+    const QDateTime now = m_clock.localNow();
+    showTimes(now);
+    const int next = nextTickInterval(now.time().msec());
     if (m_timer.interval() != next)
         m_timer.start(next);
 }
 
 QString MainWindow::slotText(int slot, const ZoneClock &zones) const
 {
-    const std::optional<int> choice =
-        matchChoice(m_store.read(keys::time(), keys::slotChoice(slot)), kCustomRow);
-    if (!choice)
+    const std::optional<int> row = m_settings.slotChoice(slot).matched();
+    if (!row)
         return {};
-    std::optional<double> zone;
-    if (*choice == kCustomRow)
-        zone = lookupZone(m_store.read(keys::time(), keys::slotOffset(slot)));
-    else
-        zone = slotPreset(slot, *choice).zone;
+    const std::optional<double> zone =
+        *row == kCustomRow ? m_settings.slotOffset(slot).zone() : slotPreset(slot, *row).zone;
     return zone ? zoneText(zones.zoneTime(*zone), TextForm::SlotTime) : QString();
 }
 
 void MainWindow::tick()
 {
-    const ZoneClock zones(m_clock.localNow(), m_store.read(keys::time(), keys::clockZoneOffset()));
+    showTimes(m_clock.localNow());
+}
+
+void MainWindow::showTimes(const QDateTime &now)
+{
+    const ZoneClock zones(now, m_settings.clockZone());
     std::array<QString, kSlotCount> texts;
     for (int k = 1; k <= kSlotCount; ++k)
         texts[k - 1] = slotText(k, zones);
@@ -201,7 +219,7 @@ void MainWindow::tick()
 
 void MainWindow::setSlotName(int slot, const QString &name)
 {
-    m_nameBoxes[slot - 1]->setText(name);
+    showText(m_nameBoxes[slot - 1], name);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "city_dialog.h"
+#include "settings.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -36,7 +37,8 @@ public:
     MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // One run of Timer1's handler: every time box recomputed from the clock and the store.
+    // One run of Timer1's handler: every time box recomputed from one reading of the clock
+    // and the store.
     void tick();
 
     QLineEdit *timeBox(int slot) const { return m_timeBoxes[slot - 1]; }
@@ -52,9 +54,10 @@ protected:
 private:
     void buildControls();
     void onTimer();
+    void showTimes(const QDateTime &now);
     QString slotText(int slot, const class ZoneClock &zones) const;
 
-    SettingsStore &m_store;
+    Settings m_settings;
     const Clock &m_clock;
     QTimer m_timer;
     std::array<QLineEdit *, 9> m_timeBoxes{};

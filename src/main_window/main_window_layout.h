@@ -29,6 +29,8 @@ inline constexpr std::array<Box, 3> kPopupFrames = {{
     {2, 5280, 360, 2175, 1815},
     {3, 10080, 360, 2175, 1815},
 }};
+// Where each box stands over the map, for the names a screen reader gives its lines.
+inline constexpr std::array<QStringView, 3> kPopupPlaces = {u"左", u"中央", u"右"};
 inline constexpr std::array<int, 3> kPopupLineTops = {240, 720, 1200};
 inline constexpr int kPopupLineLeft = 120;
 inline constexpr int kPopupLineWidth = 1935;

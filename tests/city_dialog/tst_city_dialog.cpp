@@ -9,6 +9,7 @@
 #include "window_fixture.h"
 #include "warning_box.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QInputMethodEvent>
@@ -96,6 +97,14 @@ private slots:
     void openingWhileShown();
     void reopenAfterClosing();
     void loadStepEndsAtFailingTest();
+    void loadStepFillsPopups_data();
+    void loadStepFillsPopups();
+    void optionsAreNamedRadioButtons_data();
+    void optionsAreNamedRadioButtons();
+    void boxesSayWhatTheyHold_data();
+    void boxesSayWhatTheyHold();
+    void shortOptionsDrawWholeAndClickAsDesigned();
+    void longNameShowsItsBeginning();
     void presetRow();
     void customRow();
     void selectingFromCodeRunsAgain();
@@ -119,7 +128,7 @@ private:
     }
     CityDialog *opened()
     {
-        m_window->cityDialog().open();
+        CityDialog::open(m_window->cityDialog());
         return m_window->cityDialog().existing();
     }
     QString nameBox(int slot) const { return m_window->nameBox(slot)->text(); }
@@ -178,9 +187,10 @@ void TestCityDialog::controls_data()
     QTest::newRow("Frame14") << u"Frame14"_s << u"Form2"_s << QRect(688, 240, 129, 113)
                              << u"POPUP3"_s;
     QTest::newRow("Option1") << u"Option1"_s << u"Frame1"_s << QRect(8, 16, 17, 17) << QString();
-    QTest::newRow("Option3 short") << u"Option3"_s << u"Frame1"_s << QRect(8, 64, 17, 12)
+    // The short options are drawn in a full row (their click area stays the design's).
+    QTest::newRow("Option3 short") << u"Option3"_s << u"Frame1"_s << QRect(8, 64, 17, 17)
                                    << QString();
-    QTest::newRow("Option43 short") << u"Option43"_s << u"Frame9"_s << QRect(8, 64, 17, 12)
+    QTest::newRow("Option43 short") << u"Option43"_s << u"Frame9"_s << QRect(8, 64, 17, 17)
                                     << QString();
     QTest::newRow("Option45") << u"Option45"_s << u"Frame9"_s << QRect(8, 112, 17, 17)
                               << QString();
@@ -188,7 +198,7 @@ void TestCityDialog::controls_data()
                               << QString();
     QTest::newRow("Option60") << u"Option60"_s << u"Frame14"_s << QRect(8, 64, 17, 17)
                               << QString();
-    QTest::newRow("Option46 hidden") << u"Option46"_s << u"Form2"_s << QRect(640, 8, 17, 12)
+    QTest::newRow("Option46 hidden") << u"Option46"_s << u"Form2"_s << QRect(640, 8, 17, 17)
                                      << QString();
     QTest::newRow("Command1") << u"Command1"_s << u"Form2"_s << QRect(744, 368, 73, 25)
                               << u"終了"_s;
@@ -439,7 +449,7 @@ void TestCityDialog::loadStepEndsAtFailingTest()
     QCOMPARE(host.access(), d);
 
     // The guarded opening sequence goes on past the same value: map 1 is selected.
-    host.open();
+    CityDialog::open(host);
     QVERIFY(d->option(48)->isChecked());
     QVERIFY(d->isVisible());
 
@@ -454,6 +464,155 @@ void TestCityDialog::loadStepEndsAtFailingTest()
     QCOMPARE(d->text(21)->text(), u"5.5"_s);
     QVERIFY(d->option(48)->isChecked());
     QVERIFY(!d->option(57)->isChecked()); // popup 2 never reached
+}
+
+void TestCityDialog::loadStepFillsPopups_data()
+{
+    QTest::addColumn<QStringList>("choices"); // pop1..3
+    QTest::addColumn<QList<int>>("checked");  // the checked row of each popup; 0: none
+
+    QTest::newRow("hidden, preset, custom") << QStringList{u"1"_s, u"2"_s, u"3"_s}
+                                            << QList<int>{1, 2, 3};
+    QTest::newRow("custom, hidden, preset") << QStringList{u"3"_s, u"1"_s, u"2"_s}
+                                            << QList<int>{3, 1, 2};
+    QTest::newRow("other numbers select nothing") << QStringList{u"0"_s, u"4"_s, u"2.0"_s}
+                                                  << QList<int>{0, 0, 2};
+}
+
+void TestCityDialog::loadStepFillsPopups()
+{
+    QFETCH(QStringList, choices);
+    QFETCH(QList<int>, checked);
+    writeFirstRunDefaults();
+    const QStringList texts = {u"5.5"_s, u"ムンバイ"_s, u"-3.5"_s, u"ﾆｭｰﾌｧﾝﾄﾞﾗﾝﾄﾞ"_s,
+                               u"ten"_s, QString()};
+    for (int n = 21; n <= 26; ++n)
+        store(keys::text(n), texts[n - 21]);
+    for (int p = 1; p <= 3; ++p)
+        store(keys::popupChoice(p), choices[p - 1]);
+
+    CityDialog *d = m_window->cityDialog().access();
+    QVERIFY(d);
+    for (int n = 21; n <= 26; ++n)
+        QCOMPARE(d->text(n)->text(), texts[n - 21].isNull() ? u""_s : texts[n - 21]);
+    for (int p = 1; p <= 3; ++p) {
+        for (int row = 1; row <= 3; ++row)
+            QCOMPARE(d->option(48 + 3 * p + row)->isChecked(), row == checked[p - 1]);
+    }
+    // Selecting the stored choice writes nothing of its own here.
+    for (int p = 1; p <= 3; ++p)
+        QCOMPARE(stored(keys::popupChoice(p)), choices[p - 1]);
+}
+
+void TestCityDialog::optionsAreNamedRadioButtons_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Option3") << 3 << u"カサブランカ"_s;
+    QTest::newRow("Option5") << 5 << u"その他"_s;
+    QTest::newRow("Option19") << 19 << u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s;
+    QTest::newRow("Option44") << 44 << u"ダラス"_s;
+    QTest::newRow("Option48") << 48 << u"地図１"_s;
+    QTest::newRow("Option49") << 49 << u"地図２"_s;
+    QTest::newRow("Option52") << 52 << u"表示しない"_s;
+    QTest::newRow("Option59") << 59 << u"ニューヨーク"_s;
+}
+
+void TestCityDialog::optionsAreNamedRadioButtons()
+{
+    QFETCH(int, option);
+    QFETCH(QString, name);
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(d->option(option));
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::RadioButton);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+
+    // As radio buttons they still run their operation when selected from code, also when
+    // already selected, and nothing when cleared.
+    const auto written = [this] {
+        QStringList values;
+        for (int k = 1; k <= 9; ++k)
+            values << stored(keys::slotChoice(k));
+        return values;
+    };
+    if (option <= 45) {
+        const int slot = (option - 1) / 5 + 1;
+        store(keys::slotChoice(slot), u"9"_s);
+        d->selectOption(option);
+        d->selectOption(option);
+        QCOMPARE(stored(keys::slotChoice(slot)), QString::number((option - 1) % 5 + 1));
+        QVERIFY(iface->state().checked);
+        const QStringList before = written();
+        d->clearOption(option);
+        QVERIFY(!d->option(option)->isChecked());
+        QVERIFY(!iface->state().checked);
+        QCOMPARE(written(), before);
+    }
+}
+
+void TestCityDialog::boxesSayWhatTheyHold_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Text1") << 1 << u"1の時差"_s;
+    QTest::newRow("Text2") << 2 << u"1の都市名"_s;
+    QTest::newRow("Text17") << 17 << u"9の時差"_s;
+    QTest::newRow("Text19") << 19 << u"内蔵時計の時差"_s;
+    QTest::newRow("Text20") << 20 << u"内蔵時計の都市名"_s;
+    QTest::newRow("Text21") << 21 << u"POPUP1の時差"_s;
+    QTest::newRow("Text26") << 26 << u"POPUP3の都市名"_s;
+}
+
+void TestCityDialog::boxesSayWhatTheyHold()
+{
+    QFETCH(int, box);
+    QFETCH(QString, name);
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(d->text(box));
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+void TestCityDialog::shortOptionsDrawWholeAndClickAsDesigned()
+{
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    // Option3 is designed 180 twips high (12 px), its neighbour Option2 255 (17 px): both
+    // unchecked, they must look the same, circle whole and at the same height in the row.
+    QRadioButton *shortOption = d->option(3), *neighbour = d->option(2);
+    QCOMPARE(shortOption->y() - neighbour->y(), 24); // the design's row pitch, 360 twips
+    QCOMPARE(shortOption->grab().toImage(), neighbour->grab().toImage());
+
+    // Clicks count only inside the designed 12 px.
+    QTest::mouseClick(shortOption, Qt::LeftButton, {}, QPoint(8, 14));
+    QVERIFY(!shortOption->isChecked());
+    QCOMPARE(stored(keys::slotChoice(1)), u"1"_s);
+    QTest::mouseClick(shortOption, Qt::LeftButton, {}, QPoint(8, 6));
+    QVERIFY(shortOption->isChecked());
+    QCOMPARE(stored(keys::slotChoice(1)), u"3"_s);
+}
+
+void TestCityDialog::longNameShowsItsBeginning()
+{
+    writeFirstRunDefaults();
+    store(keys::slotChoice(9), u"5"_s);
+    store(keys::slotName(9), u"ブエノスアイレス市"_s);
+    store(keys::popupName(1), u"サンクトペテルブルク"_s);
+    m_window->show();
+    CityDialog *d = opened();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    for (QLineEdit *box : {d->text(18), d->text(22), m_window->nameBox(9)}) {
+        QVERIFY(box->fontMetrics().horizontalAdvance(box->text()) > box->width());
+        // A line edit scrolls to keep its cursor in view: at 0, the text's start shows.
+        QCOMPARE(box->cursorPosition(), 0);
+    }
 }
 
 void TestCityDialog::presetRow()
@@ -743,7 +902,7 @@ void TestCityDialog::closingMainWindowClosesDialog()
     m_window->show();
     CityDialogHost &host = m_window->cityDialog();
     if (shown)
-        host.open();
+        CityDialog::open(host);
     else
         host.access();
     QPointer<CityDialog> dialog(host.existing());

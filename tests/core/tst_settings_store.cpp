@@ -130,8 +130,6 @@ private slots:
     void savingResumesAfterFault();
     void brokenFileKeptAsBackup_data();
     void brokenFileKeptAsBackup();
-    void flagValue_data();
-    void flagValue();
 
 private:
     QString configDir() const { return m_home->path() + u"/orva"_s; }
@@ -532,32 +530,6 @@ void TestSettingsStore::brokenFileKeptAsBackup()
     QVERIFY(restarted);
     QCOMPARE(restarted->backupPath(), QString());
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"5"_s);
-}
-
-void TestSettingsStore::flagValue_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("flag"); // 1 true, 0 false, -1 no flag
-    QTest::newRow("true") << u"true"_s << 1;
-    QTest::newRow("TRUE") << u"TRUE"_s << 1;
-    QTest::newRow("True") << u"True"_s << 1;
-    QTest::newRow("false") << u"false"_s << 0;
-    QTest::newRow("fAlSe") << u"fAlSe"_s << 0;
-    QTest::newRow("empty") << QString() << -1;
-    QTest::newRow("leading space") << u" true"_s << -1;
-    QTest::newRow("trailing space") << u"false "_s << -1;
-    QTest::newRow("one") << u"1"_s << -1;
-    QTest::newRow("zero") << u"0"_s << -1;
-    QTest::newRow("longer word") << u"trueish"_s << -1;
-}
-
-void TestSettingsStore::flagValue()
-{
-    QFETCH(QString, text);
-    QFETCH(int, flag);
-    const std::optional<bool> expected =
-        flag < 0 ? std::nullopt : std::optional<bool>(flag == 1);
-    QCOMPARE(orvanta::flagValue(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

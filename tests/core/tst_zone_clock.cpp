@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
+#include "settings.h"
 #include "zone_clock.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -11,6 +13,33 @@ using namespace orvanta;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Sets TZ for one scope and puts back what was there, also when a failing check leaves the
+// test function early.
+class TimeZoneOverride
+{
+public:
+    explicit TimeZoneOverride(const char *zone)
+        : m_wasSet(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneOverride()
+    {
+        if (m_wasSet)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    TimeZoneOverride(const TimeZoneOverride &) = delete;
+    TimeZoneOverride &operator=(const TimeZoneOverride &) = delete;
+
+private:
+    bool m_wasSet;
+    QByteArray m_old;
+};
 
 QDateTime at(const char *iso)
 {
@@ -24,124 +53,19 @@ class TestZoneClock : public QObject
     Q_OBJECT
 
 private slots:
-    void readNumber_data();
-    void readNumber();
-    void lookupZone_data();
-    void lookupZone();
-    void matchChoice_data();
-    void matchChoice();
     void zoneTexts_data();
     void zoneTexts();
+    void textsIgnoreTheUserLocale_data();
+    void textsIgnoreTheUserLocale();
     void clockZoneNotANumber();
     void fractionalShiftRoundsToSecond();
     void absurdClockZoneShowsNothing();
     void daylightSavingChangeAddsNoHour();
+    void timeZoneOverrideRestores();
+    void catalogue();
     void presets_data();
     void presets();
-    void presetZonesInCatalogue();
 };
-
-void TestZoneClock::readNumber_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("isNumber");
-    QTest::addColumn<double>("value");
-
-    QTest::newRow("plain") << u"9"_s << true << 9.0;
-    QTest::newRow("plus") << u"+9"_s << true << 9.0;
-    QTest::newRow("leading zero") << u"09"_s << true << 9.0;
-    QTest::newRow("point zero") << u"9.0"_s << true << 9.0;
-    QTest::newRow("spaces") << u"  9  "_s << true << 9.0;
-    QTest::newRow("negative fraction") << u"-3.5"_s << true << -3.5;
-    QTest::newRow("bare point") << u".5"_s << true << 0.5;
-    QTest::newRow("trailing point") << u"5."_s << true << 5.0;
-    QTest::newRow("full-width digits") << u"５．７５"_s << true << 5.75;
-    QTest::newRow("full-width minus") << u"－５"_s << true << -5.0;
-    QTest::newRow("full-width plus") << u"＋９"_s << true << 9.0;
-    QTest::newRow("minus sign") << u"−3.5"_s << true << -3.5;
-    QTest::newRow("ideographic space") << u"\u30009\u3000"_s << true << 9.0;
-    QTest::newRow("empty") << QString() << false << 0.0;
-    QTest::newRow("blank") << u"   "_s << false << 0.0;
-    QTest::newRow("word") << u"abc"_s << false << 0.0;
-    QTest::newRow("sign only") << u"-"_s << false << 0.0;
-    QTest::newRow("point only") << u"."_s << false << 0.0;
-    QTest::newRow("two points") << u"1.2.3"_s << false << 0.0;
-    QTest::newRow("inner space") << u"- 5"_s << false << 0.0;
-    QTest::newRow("sign after") << u"5-"_s << false << 0.0;
-    QTest::newRow("exponent") << u"1e1"_s << false << 0.0;
-    QTest::newRow("hex") << u"0x10"_s << false << 0.0;
-    QTest::newRow("inf") << u"inf"_s << false << 0.0;
-    QTest::newRow("nan") << u"nan"_s << false << 0.0;
-    QTest::newRow("grouping") << u"1,000"_s << false << 0.0;
-    QTest::newRow("decimal comma") << u"5,5"_s << false << 0.0;
-}
-
-void TestZoneClock::readNumber()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, isNumber);
-    QFETCH(double, value);
-    const std::optional<double> n = orvanta::readNumber(text);
-    QCOMPARE(n.has_value(), isNumber);
-    if (isNumber)
-        QCOMPARE(*n, value);
-}
-
-void TestZoneClock::lookupZone_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("found");
-    QTest::addColumn<double>("zone");
-
-    QTest::newRow("4.5 not 4 or 5") << u"4.5"_s << true << 4.5;
-    QTest::newRow("-3.5 not -3 or -4") << u"-3.5"_s << true << -3.5;
-    QTest::newRow("5.75") << u"5.75"_s << true << 5.75;
-    QTest::newRow("9.5") << u"9.5"_s << true << 9.5;
-    QTest::newRow("13 top") << u"13"_s << true << 13.0;
-    QTest::newRow("-12 bottom") << u"-12"_s << true << -12.0;
-    QTest::newRow("+09.0 spaced") << u" +09.0 "_s << true << 9.0;
-    QTest::newRow("negative zero") << u"-0"_s << true << 0.0;
-    QTest::newRow("empty counts as 0") << QString() << true << 0.0;
-    QTest::newRow("word counts as 0") << u"abc"_s << true << 0.0;
-    QTest::newRow("14 outside") << u"14"_s << false << 0.0;
-    QTest::newRow("-13 outside") << u"-13"_s << false << 0.0;
-    QTest::newRow("6.5 not listed") << u"6.5"_s << false << 0.0;
-    QTest::newRow("5.25 not listed") << u"5.25"_s << false << 0.0;
-    QTest::newRow("huge") << QString(400, u'9') << false << 0.0;
-}
-
-void TestZoneClock::lookupZone()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, found);
-    QFETCH(double, zone);
-    const std::optional<double> z = orvanta::lookupZone(text);
-    QCOMPARE(z.has_value(), found);
-    if (found)
-        QCOMPARE(*z, zone);
-}
-
-void TestZoneClock::matchChoice_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected"); // 0: no value matches
-
-    QTest::newRow("1") << u"1"_s << 1;
-    QTest::newRow("5") << u"5"_s << 5;
-    QTest::newRow("2.0") << u"2.0"_s << 2;
-    QTest::newRow("absent is 1") << QString() << 1;
-    QTest::newRow("word is 1") << u"two"_s << 1;
-    QTest::newRow("6 matches none") << u"6"_s << 0;
-    QTest::newRow("0 matches none") << u"0"_s << 0;
-    QTest::newRow("2.5 matches none") << u"2.5"_s << 0;
-}
-
-void TestZoneClock::matchChoice()
-{
-    QFETCH(QString, text);
-    QFETCH(int, expected);
-    QCOMPARE(orvanta::matchChoice(text, 5).value_or(0), expected);
-}
 
 void TestZoneClock::zoneTexts_data()
 {
@@ -199,6 +123,28 @@ void TestZoneClock::zoneTexts()
     QCOMPARE(zoneText(t, TextForm::PopupTime), popupTime);
 }
 
+void TestZoneClock::textsIgnoreTheUserLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan);
+    QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+}
+
+void TestZoneClock::textsIgnoreTheUserLocale()
+{
+    // A Japanese desktop would say 午後 for PM; another locale could bring its own digits.
+    QFETCH(QLocale, locale);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const ZoneClock clock(at("2024-03-02T08:30:00"), u"9");
+    const std::optional<QDateTime> t = clock.zoneTime(-5);
+    const QStringList texts = {zoneText(t, TextForm::SlotTime), zoneText(t, TextForm::PopupDate),
+                               zoneText(t, TextForm::PopupTime)};
+    QLocale::setDefault(before);
+    QCOMPARE(texts, (QStringList{u"01日 18:30"_s, u"03月01日(金)"_s, u"PM 06:30:00"_s}));
+}
+
 void TestZoneClock::clockZoneNotANumber()
 {
     for (const QString &clockZone : {QString(), u"abc"_s}) {
@@ -230,9 +176,7 @@ void TestZoneClock::daylightSavingChangeAddsNoHour()
 {
     // Berlin springs forward at 02:00 on 2024-03-31. Local 01:30 shifted by +1 h is 02:30 on
     // the calendar, even though that wall time does not exist in the computer's own zone.
-    const QByteArray oldTz = qgetenv("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    const TimeZoneOverride berlin("Europe/Berlin");
     const QDateTime local(QDate(2024, 3, 31), QTime(1, 30), Qt::LocalTime);
     QCOMPARE(local.offsetFromUtc(), 3600); // the zone rules are really in force
     QCOMPARE(local.addSecs(3600).time(), QTime(3, 30));
@@ -242,30 +186,78 @@ void TestZoneClock::daylightSavingChangeAddsNoHour()
     // After the change, local 03:30 CEST minus one hour is 02:30, not 01:30.
     const ZoneClock after(QDateTime(QDate(2024, 3, 31), QTime(3, 30), Qt::LocalTime), u"1");
     QCOMPARE(zoneText(after.zoneTime(0), TextForm::PopupTime), u"AM 02:30:00"_s);
-    if (oldTz.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", oldTz);
-    tzset();
+}
+
+void TestZoneClock::timeZoneOverrideRestores()
+{
+    // A failing QCOMPARE returns from the test function; the zone must come back all the same.
+    const QByteArray before = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    {
+        const TimeZoneOverride tokyo("Asia/Tokyo");
+        QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Tokyo"));
+        QCOMPARE(QDateTime(QDate(2024, 3, 2), QTime(8, 30), Qt::LocalTime).offsetFromUtc(),
+                 9 * 3600);
+    }
+    QCOMPARE(qEnvironmentVariableIsSet("TZ"), wasSet);
+    QCOMPARE(qgetenv("TZ"), before);
+}
+
+void TestZoneClock::catalogue()
+{
+    // The lookup order is part of the design: an uncomparable text takes the first zone.
+    const std::array<double, 32> expected = {0,  1,   2,   3,   3.5, 4,  4.5, 5,  5.5, 5.75, 6,
+                                             7,  8,   9,   9.5, 10,  11, 12,  13, -12, -11, -10,
+                                             -9, -8,  -7,  -6,  -5,  -4, -3.5, -3, -2,  -1};
+    QCOMPARE(kZoneCatalogue, expected);
 }
 
 void TestZoneClock::presets_data()
 {
     QTest::addColumn<int>("slot");
-    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("row"); // 0: the popup preset of popup `slot`
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("zone");
 
     QTest::newRow("slot 1 row 1") << 1 << 1 << u"ロンドン"_s << 0.0;
-    QTest::newRow("Tehran") << 3 << 2 << u"テヘラン"_s << 3.5;
-    QTest::newRow("New Delhi") << 3 << 4 << u"ニューデリー"_s << 5.5;
-    QTest::newRow("half-width Kuala Lumpur") << 4 << 4 << u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s << 8.0;
-    QTest::newRow("Tokyo") << 5 << 1 << u"東京"_s << 9.0;
-    QTest::newRow("Auckland") << 6 << 4 << u"オークランド"_s << 12.0;
-    QTest::newRow("Honolulu") << 7 << 1 << u"ホノルル"_s << -10.0;
-    QTest::newRow("Mexico City") << 8 << 2 << u"ﾒｷｼｺｼﾃｨ"_s << -6.0;
-    QTest::newRow("Rio") << 9 << 3 << u"ﾘｵﾃﾞｼﾞｬﾈｲﾛ"_s << -3.0;
-    QTest::newRow("Dallas keeps standard time") << 9 << 4 << u"ダラス"_s << -6.0;
+    QTest::newRow("slot 1 row 2") << 1 << 2 << u"パリ"_s << 1.0;
+    QTest::newRow("slot 1 row 3") << 1 << 3 << u"カサブランカ"_s << 0.0;
+    QTest::newRow("slot 1 row 4") << 1 << 4 << u"ケープタウン"_s << 2.0;
+    QTest::newRow("slot 2 row 1") << 2 << 1 << u"ベルリン"_s << 1.0;
+    QTest::newRow("slot 2 row 2") << 2 << 2 << u"ローマ"_s << 1.0;
+    QTest::newRow("slot 2 row 3") << 2 << 3 << u"アテネ"_s << 2.0;
+    QTest::newRow("slot 2 row 4") << 2 << 4 << u"カイロ"_s << 2.0;
+    QTest::newRow("slot 3 row 1") << 3 << 1 << u"モスクワ"_s << 3.0;
+    QTest::newRow("slot 3 row 2") << 3 << 2 << u"テヘラン"_s << 3.5;
+    QTest::newRow("slot 3 row 3") << 3 << 3 << u"ナイロビ"_s << 3.0;
+    QTest::newRow("slot 3 row 4") << 3 << 4 << u"ニューデリー"_s << 5.5;
+    QTest::newRow("slot 4 row 1") << 4 << 1 << u"ジャカルタ"_s << 7.0;
+    QTest::newRow("slot 4 row 2") << 4 << 2 << u"バンコク"_s << 7.0;
+    QTest::newRow("slot 4 row 3") << 4 << 3 << u"マニラ"_s << 8.0;
+    QTest::newRow("slot 4 row 4") << 4 << 4 << u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s << 8.0;
+    QTest::newRow("slot 5 row 1") << 5 << 1 << u"東京"_s << 9.0;
+    QTest::newRow("slot 5 row 2") << 5 << 2 << u"ソウル"_s << 9.0;
+    QTest::newRow("slot 5 row 3") << 5 << 3 << u"北京"_s << 8.0;
+    QTest::newRow("slot 5 row 4") << 5 << 4 << u"台北"_s << 8.0;
+    QTest::newRow("slot 6 row 1") << 6 << 1 << u"シドニー"_s << 10.0;
+    QTest::newRow("slot 6 row 2") << 6 << 2 << u"グアム"_s << 10.0;
+    QTest::newRow("slot 6 row 3") << 6 << 3 << u"香港"_s << 8.0;
+    QTest::newRow("slot 6 row 4") << 6 << 4 << u"オークランド"_s << 12.0;
+    QTest::newRow("slot 7 row 1") << 7 << 1 << u"ホノルル"_s << -10.0;
+    QTest::newRow("slot 7 row 2") << 7 << 2 << u"アンカレジ"_s << -9.0;
+    QTest::newRow("slot 7 row 3") << 7 << 3 << u"シアトル"_s << -8.0;
+    QTest::newRow("slot 7 row 4") << 7 << 4 << u"ｻﾝﾌﾗﾝｼｽｺ"_s << -8.0;
+    QTest::newRow("slot 8 row 1") << 8 << 1 << u"ロサンゼルス"_s << -8.0;
+    QTest::newRow("slot 8 row 2") << 8 << 2 << u"ﾒｷｼｺｼﾃｨ"_s << -6.0;
+    QTest::newRow("slot 8 row 3") << 8 << 3 << u"リマ"_s << -5.0;
+    QTest::newRow("slot 8 row 4") << 8 << 4 << u"パナマ"_s << -5.0;
+    QTest::newRow("slot 9 row 1") << 9 << 1 << u"ニューヨーク"_s << -5.0;
+    QTest::newRow("slot 9 row 2") << 9 << 2 << u"ﾓﾝﾄﾘｵｰﾙ"_s << -5.0;
+    QTest::newRow("slot 9 row 3") << 9 << 3 << u"ﾘｵﾃﾞｼﾞｬﾈｲﾛ"_s << -3.0;
+    QTest::newRow("slot 9 row 4") << 9 << 4 << u"ダラス"_s << -6.0;  // standard time, as every other preset
+    QTest::newRow("popup 1") << 1 << 0 << u"ロンドン"_s << 0.0;
+    QTest::newRow("popup 2") << 2 << 0 << u"東京"_s << 9.0;
+    QTest::newRow("popup 3") << 3 << 0 << u"ニューヨーク"_s << -5.0;
 }
 
 void TestZoneClock::presets()
@@ -274,20 +266,11 @@ void TestZoneClock::presets()
     QFETCH(int, row);
     QFETCH(QString, name);
     QFETCH(double, zone);
-    const PresetCity &city = slotPreset(slot, row);
+    const PresetCity &city = row == 0 ? popupPreset(slot) : slotPreset(slot, row);
     QCOMPARE(city.name.toString(), name);
     QCOMPARE(city.zone, zone);
-}
-
-void TestZoneClock::presetZonesInCatalogue()
-{
-    for (int k = 1; k <= kSlotCount; ++k) {
-        for (int r = 1; r <= kPresetRows; ++r)
-            QVERIFY(orvanta::lookupZone(QString::number(slotPreset(k, r).zone)).has_value());
-    }
-    const double popupZones[] = {0, 9, -5};
-    for (int p = 1; p <= kPopupCount; ++p)
-        QCOMPARE(popupPreset(p).zone, popupZones[p - 1]);
+    // Every preset zone can be shown.
+    QVERIFY(std::find(kZoneCatalogue.begin(), kZoneCatalogue.end(), zone) != kZoneCatalogue.end());
 }
 
 QTEST_GUILESS_MAIN(TestZoneClock)

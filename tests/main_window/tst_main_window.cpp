@@ -7,6 +7,7 @@
 #include "window_fixture.h"
 #include "japanese_fonts.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
@@ -22,6 +23,18 @@ using orvanta::testing::kMorning;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A clock that moves a second on at every reading, starting one second before a minute
+// turns: two readings within one tick would show two different minutes.
+class RunningClock final : public Clock
+{
+public:
+    mutable int readings = 0;
+    QDateTime localNow() const override
+    {
+        return QDateTime(QDate(2024, 3, 2), QTime(8, 30, 59)).addSecs(readings++);
+    }
+};
 
 class PaintCounter : public QObject
 {
@@ -61,6 +74,8 @@ private slots:
     void tickInterval();
     void timerRunsPrecise();
     void timerKeepsPhase();
+    void oneClockReadingPerTick();
+    void boxesAreNamedByTheirCity();
 
 private:
     QString timeText(int slot) const { return m_window->timeBox(slot)->text(); }
@@ -364,6 +379,57 @@ void TestMainWindow::timerKeepsPhase()
     m_clock.set(kMorning.addMSecs(1000 + kTickPhaseMs));
     QTRY_COMPARE_WITH_TIMEOUT(timer.interval(), 1000, 2000);
     QVERIFY(timer.isActive());
+}
+
+void TestMainWindow::oneClockReadingPerTick()
+{
+    writeFirstRunDefaults();
+    RunningClock clock;
+    MainWindow window(*m_store, clock);
+    window.timer().stop();
+    clock.readings = 0;
+    window.tick();
+    QCOMPARE(clock.readings, 1);
+    const QStringList at0830 = {u"01日 23:30"_s, u"02日 00:30"_s, u"02日 02:30"_s,
+                                u"02日 06:30"_s, u"02日 08:30"_s, u"02日 09:30"_s,
+                                u"01日 13:30"_s, u"01日 15:30"_s, u"01日 18:30"_s};
+    for (int k = 1; k <= 9; ++k)
+        QCOMPARE(window.timeBox(k)->text(), at0830[k - 1]);
+
+    // The timer's own handler re-times itself from the same reading.
+    clock.readings = 0;
+    window.timer().start(1);
+    QTRY_VERIFY(clock.readings > 0);
+    window.timer().stop();
+    QCOMPARE(clock.readings, 1);
+    QCOMPARE(window.timeBox(5)->text(), u"02日 08:30"_s);
+    QCOMPARE(window.timeBox(9)->text(), u"01日 18:30"_s);
+}
+
+void TestMainWindow::boxesAreNamedByTheirCity()
+{
+    const auto nameOf = [this](const QString &box) {
+        QAccessibleInterface *iface =
+            QAccessible::queryAccessibleInterface(m_window->findChild<QLineEdit *>(box));
+        return iface ? iface->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(nameOf(u"Text1"_s), u"ロンドン 時刻"_s);
+    QCOMPARE(nameOf(u"Text9"_s), u"ニューヨーク 時刻"_s);
+    QCOMPARE(nameOf(u"Text10"_s), u"1の都市名"_s);
+    QCOMPARE(nameOf(u"Text18"_s), u"9の都市名"_s);
+    // The time follows the city the slot shows.
+    m_window->setSlotName(1, u"カサブランカ"_s);
+    QCOMPARE(nameOf(u"Text1"_s), u"カサブランカ 時刻"_s);
+    QCOMPARE(nameOf(u"Text2"_s), u"ベルリン 時刻"_s);
+
+    // Popup lines: the box's place until a city stands in its top line, then the city.
+    QCOMPARE(nameOf(u"Text19"_s), u"左のポップアップの都市名"_s);
+    QCOMPARE(nameOf(u"Text20"_s), u"左のポップアップ 日付"_s);
+    QCOMPARE(nameOf(u"Text24"_s), u"中央のポップアップ 時刻"_s);
+    m_window->findChild<QLineEdit *>(u"Text25"_s)->setText(u"ニューヨーク"_s);
+    QCOMPARE(nameOf(u"Text26"_s), u"ニューヨーク 日付"_s);
+    QCOMPARE(nameOf(u"Text27"_s), u"ニューヨーク 時刻"_s);
+    QCOMPARE(nameOf(u"Text21"_s), u"左のポップアップ 時刻"_s);
 }
 
 QTEST_MAIN(TestMainWindow)

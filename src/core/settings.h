@@ -1,0 +1,138 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The stored texts read as values. The store keeps every value as the exact text written;
+// this layer says what each key means, what it reads as and what its default is, so that no
+// caller spells a raw read or picks its own parser. A reading keeps its failure case (a text
+// that cannot be compared), because each reader's Part decides what that failure does.
+
+#include "zone_clock.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace orvanta {
+
+class SettingsStore;
+
+// Reads an offset or choice text as a decimal number: surrounding spaces, a sign, digits and
+// one decimal point. Full-width digits, '＋', '－', '．' and the minus sign '−' count as
+// their ASCII forms, as Japanese input methods type them. Exponents, hexadecimal, digit
+// grouping, "inf" and "nan" are not numbers.
+std::optional<double> readNumber(QStringView text);
+
+// The zone that a stored offset text selects, or none for a number outside the catalogue.
+// A text that is not a number cannot be compared, and an uncomparable text counts as
+// matching the first zone tried: 0.
+std::optional<double> lookupZone(QStringView offsetText);
+
+// Matches a stored choice text against 1..count in order. A text that is not a number
+// matches 1 (the first comparison counts as a match); a number equal to none gives none.
+std::optional<int> matchChoice(QStringView choiceText, int count);
+
+// A stored flag: "true" or "false" in any letter case; anything else is no flag.
+std::optional<bool> flagValue(QStringView text);
+
+// A stored choice compared with 1..count in order.
+struct Choice
+{
+    bool comparable = false;  // false: the text is no number, so no comparison can be made
+    std::optional<int> value; // the value the number equals; none for any other number
+
+    // The guarded readers' rule: an uncomparable text matches the first value tried.
+    std::optional<int> matched() const { return comparable ? value : std::optional<int>(1); }
+};
+Choice readChoice(QStringView text, int count);
+
+// A stored zone offset: its number, and the catalogue zone it selects.
+struct Offset
+{
+    std::optional<double> number; // none: not a number
+
+    // The zone lookup; an offset that is no number counts as zone 0.
+    std::optional<double> zone() const;
+};
+
+// Every key's reading and writing. Readings are made once per change of the stored text,
+// not once per tick: an unchanged store costs one revision compare per accessor.
+class Settings
+{
+public:
+    explicit Settings(SettingsStore &store);
+    Settings(const Settings &) = delete;
+    Settings &operator=(const Settings &) = delete;
+
+    // Slot k (1..9). Choice tiiki k: 1..4 a preset row, 5 the custom row.
+    Choice slotChoice(int slot) const;
+    void setSlotChoice(int slot, int row);
+    // The custom city: offset text(2k-1), name text(2k), both exactly as typed.
+    QString slotOffsetText(int slot) const;
+    Offset slotOffset(int slot) const;
+    QString slotName(int slot) const;
+    void setSlotCity(int slot, const QString &offset, const QString &name);
+
+    // The clock zone: offset text19 and name text20, exactly as typed.
+    QString clockZoneText() const;
+    std::optional<double> clockZone() const; // none: not a number
+    QString clockZoneName() const;
+    void setClockZone(const QString &offset, const QString &name);
+
+    // Map m (1..4), option(47+m): "true" for the chosen map, "false" for the others.
+    std::optional<bool> mapFlag(int map) const;
+    void setMapFlag(int map, bool chosen);
+
+    // Popup p (1..3). Choice pop p: 1 hidden, 2 preset city, 3 custom city.
+    Choice popupChoice(int popup) const;
+    void setPopupChoice(int popup, int choice);
+    // The custom city: offset text(19+2p), name text(20+2p), both exactly as typed.
+    QString popupOffsetText(int popup) const;
+    Offset popupOffset(int popup) const;
+    QString popupName(int popup) const;
+    void setPopupCity(int popup, const QString &offset, const QString &name);
+
+    // The first-run flag option47.
+    std::optional<bool> firstRunDone() const;
+    void setFirstRunDone();
+
+    // Placement, section position, in twips and 0/1/2 for the window state; an absent key
+    // reads as "0".
+    std::optional<double> left() const;
+    std::optional<double> top() const;
+    std::optional<double> winState() const;
+    void setPlacement(int left, int top);
+    void setWinState(int state);
+
+    // How many readings were made from stored texts since construction: what the cache
+    // saves can be seen from outside.
+    quint64 readingsMade() const { return m_readings; }
+
+private:
+    template <typename Reading> struct Cached
+    {
+        std::optional<quint64> revision;
+        QString text;
+        Reading reading{};
+    };
+    // The reading of the time-section key that `key()` names, made afresh only when the
+    // stored text has changed since the last call.
+    template <typename Reading, typename Key, typename Parse>
+    const Reading &cached(Cached<Reading> &cache, Key key, Parse parse) const;
+
+    QString readTime(const QString &key) const;
+    void writeTime(const QString &key, const QString &value);
+
+    SettingsStore &m_store;
+    mutable std::array<Cached<Choice>, kSlotCount> m_slotChoices;
+    mutable std::array<Cached<Offset>, kSlotCount> m_slotOffsets;
+    mutable Cached<std::optional<double>> m_clockZone;
+    mutable std::array<Cached<std::optional<bool>>, kMapCount> m_mapFlags;
+    mutable std::array<Cached<Choice>, kPopupCount> m_popupChoices;
+    mutable std::array<Cached<Offset>, kPopupCount> m_popupOffsets;
+    mutable quint64 m_readings = 0;
+};
+
+} // namespace orvanta

@@ -1,0 +1,353 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "settings.h"
+
+#include "settings_keys.h"
+#include "settings_store.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace orvanta;
+using namespace Qt::StringLiterals;
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void readNumber_data();
+    void readNumber();
+    void lookupZone_data();
+    void lookupZone();
+    void matchChoice_data();
+    void matchChoice();
+    void readChoiceKeepsFailure_data();
+    void readChoiceKeepsFailure();
+    void flagValue_data();
+    void flagValue();
+    void accessorsReadTheirKey();
+    void writersStoreTheirForm();
+    void readingMadeOncePerChange();
+    void everyCachedReadingFollowsItsKey();
+
+private:
+    void put(const QString &key, const QString &value) { m_store->write(keys::time(), key, value); }
+    QString stored(const QString &section, const QString &key) const
+    {
+        return m_store->read(section, key);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<Settings> m_settings;
+};
+
+void TestSettings::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
+    m_store = std::make_unique<SettingsStore>(keys::application());
+    m_settings = std::make_unique<Settings>(*m_store);
+}
+
+void TestSettings::cleanup()
+{
+    m_settings.reset();
+    m_store.reset();
+    m_home.reset();
+}
+
+void TestSettings::readNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("plain") << u"9"_s << true << 9.0;
+    QTest::newRow("plus") << u"+9"_s << true << 9.0;
+    QTest::newRow("leading zero") << u"09"_s << true << 9.0;
+    QTest::newRow("point zero") << u"9.0"_s << true << 9.0;
+    QTest::newRow("spaces") << u"  9  "_s << true << 9.0;
+    QTest::newRow("negative fraction") << u"-3.5"_s << true << -3.5;
+    QTest::newRow("bare point") << u".5"_s << true << 0.5;
+    QTest::newRow("trailing point") << u"5."_s << true << 5.0;
+    QTest::newRow("full-width digits") << u"５．７５"_s << true << 5.75;
+    QTest::newRow("full-width minus") << u"－５"_s << true << -5.0;
+    QTest::newRow("full-width plus") << u"＋９"_s << true << 9.0;
+    QTest::newRow("minus sign") << u"−3.5"_s << true << -3.5;
+    QTest::newRow("ideographic space") << u"\u30009\u3000"_s << true << 9.0;
+    QTest::newRow("empty") << QString() << false << 0.0;
+    QTest::newRow("blank") << u"   "_s << false << 0.0;
+    QTest::newRow("word") << u"abc"_s << false << 0.0;
+    QTest::newRow("sign only") << u"-"_s << false << 0.0;
+    QTest::newRow("point only") << u"."_s << false << 0.0;
+    QTest::newRow("two points") << u"1.2.3"_s << false << 0.0;
+    QTest::newRow("inner space") << u"- 5"_s << false << 0.0;
+    QTest::newRow("sign after") << u"5-"_s << false << 0.0;
+    QTest::newRow("exponent") << u"1e1"_s << false << 0.0;
+    QTest::newRow("hex") << u"0x10"_s << false << 0.0;
+    QTest::newRow("inf") << u"inf"_s << false << 0.0;
+    QTest::newRow("nan") << u"nan"_s << false << 0.0;
+    QTest::newRow("grouping") << u"1,000"_s << false << 0.0;
+    QTest::newRow("decimal comma") << u"5,5"_s << false << 0.0;
+}
+
+void TestSettings::readNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    const std::optional<double> n = orvanta::readNumber(text);
+    QCOMPARE(n.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*n, value);
+}
+
+void TestSettings::lookupZone_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<double>("zone");
+
+    QTest::newRow("4.5 not 4 or 5") << u"4.5"_s << true << 4.5;
+    QTest::newRow("-3.5 not -3 or -4") << u"-3.5"_s << true << -3.5;
+    QTest::newRow("5.75") << u"5.75"_s << true << 5.75;
+    QTest::newRow("9.5") << u"9.5"_s << true << 9.5;
+    QTest::newRow("13 top") << u"13"_s << true << 13.0;
+    QTest::newRow("-12 bottom") << u"-12"_s << true << -12.0;
+    QTest::newRow("+09.0 spaced") << u" +09.0 "_s << true << 9.0;
+    QTest::newRow("negative zero") << u"-0"_s << true << 0.0;
+    QTest::newRow("empty counts as 0") << QString() << true << 0.0;
+    QTest::newRow("word counts as 0") << u"abc"_s << true << 0.0;
+    QTest::newRow("14 outside") << u"14"_s << false << 0.0;
+    QTest::newRow("-13 outside") << u"-13"_s << false << 0.0;
+    QTest::newRow("6.5 not listed") << u"6.5"_s << false << 0.0;
+    QTest::newRow("5.25 not listed") << u"5.25"_s << false << 0.0;
+    QTest::newRow("huge") << QString(400, u'9') << false << 0.0;
+}
+
+void TestSettings::lookupZone()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, found);
+    QFETCH(double, zone);
+    const std::optional<double> z = orvanta::lookupZone(text);
+    QCOMPARE(z.has_value(), found);
+    if (found)
+        QCOMPARE(*z, zone);
+}
+
+void TestSettings::matchChoice_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected"); // 0: no value matches
+
+    QTest::newRow("1") << u"1"_s << 1;
+    QTest::newRow("5") << u"5"_s << 5;
+    QTest::newRow("2.0") << u"2.0"_s << 2;
+    QTest::newRow("absent is 1") << QString() << 1;
+    QTest::newRow("word is 1") << u"two"_s << 1;
+    QTest::newRow("6 matches none") << u"6"_s << 0;
+    QTest::newRow("0 matches none") << u"0"_s << 0;
+    QTest::newRow("2.5 matches none") << u"2.5"_s << 0;
+}
+
+void TestSettings::matchChoice()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(orvanta::matchChoice(text, 5).value_or(0), expected);
+}
+
+void TestSettings::readChoiceKeepsFailure_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("comparable");
+    QTest::addColumn<int>("value"); // 0: none
+
+    QTest::newRow("3") << u"3"_s << true << 3;
+    QTest::newRow("full-width 2") << u"２"_s << true << 2;
+    QTest::newRow("4 of three") << u"4"_s << true << 0;
+    QTest::newRow("absent") << QString() << false << 0;
+    QTest::newRow("a word") << u"hidden"_s << false << 0;
+}
+
+void TestSettings::readChoiceKeepsFailure()
+{
+    // The load step ends at a text that cannot be compared, where the tick takes row 1: the
+    // reading must tell the two apart.
+    QFETCH(QString, text);
+    QFETCH(bool, comparable);
+    QFETCH(int, value);
+    const Choice choice = readChoice(text, 3);
+    QCOMPARE(choice.comparable, comparable);
+    QCOMPARE(choice.value.value_or(0), value);
+    QCOMPARE(choice.matched().value_or(0), comparable ? value : 1);
+}
+
+void TestSettings::flagValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flag"); // 1 true, 0 false, -1 no flag
+    QTest::newRow("true") << u"true"_s << 1;
+    QTest::newRow("TRUE") << u"TRUE"_s << 1;
+    QTest::newRow("True") << u"True"_s << 1;
+    QTest::newRow("false") << u"false"_s << 0;
+    QTest::newRow("fAlSe") << u"fAlSe"_s << 0;
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("leading space") << u" true"_s << -1;
+    QTest::newRow("trailing space") << u"false "_s << -1;
+    QTest::newRow("one") << u"1"_s << -1;
+    QTest::newRow("zero") << u"0"_s << -1;
+    QTest::newRow("longer word") << u"trueish"_s << -1;
+}
+
+void TestSettings::flagValue()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flag);
+    const std::optional<bool> expected = flag < 0 ? std::nullopt : std::optional<bool>(flag == 1);
+    QCOMPARE(orvanta::flagValue(text), expected);
+}
+
+void TestSettings::accessorsReadTheirKey()
+{
+    // Nothing stored: every reading shows its failure case, not a default.
+    const Settings &s = *m_settings;
+    QVERIFY(!s.slotChoice(3).comparable);
+    QCOMPARE(s.slotOffset(3).number, std::nullopt);
+    QCOMPARE(s.slotOffset(3).zone(), 0.0);
+    QCOMPARE(s.clockZone(), std::nullopt);
+    QCOMPARE(s.mapFlag(2), std::nullopt);
+    QVERIFY(!s.popupChoice(1).comparable);
+    QCOMPARE(s.firstRunDone(), std::nullopt);
+    // Placement reads an absent key as "0".
+    QCOMPARE(s.left(), 0.0);
+    QCOMPARE(s.top(), 0.0);
+    QCOMPARE(s.winState(), 0.0);
+
+    put(u"tiiki3"_s, u"5"_s);
+    put(u"text5"_s, u"5.5"_s);
+    put(u"text6"_s, u"ニューデリー"_s);
+    put(u"text19"_s, u"９"_s);
+    put(u"text20"_s, u"東京"_s);
+    put(u"option49"_s, u"TRUE"_s);
+    put(u"pop2"_s, u"4"_s);
+    put(u"text23"_s, u"14"_s);
+    put(u"text24"_s, u"どこか"_s);
+    put(u"option47"_s, u"true"_s);
+    m_store->write(u"position"_s, u"left"_s, u"-120"_s);
+    m_store->write(u"position"_s, u"winstate"_s, u"2"_s);
+
+    QCOMPARE(s.slotChoice(3).matched(), 5);
+    QCOMPARE(s.slotChoice(2).matched(), 1); // still absent
+    QCOMPARE(s.slotOffsetText(3), u"5.5"_s);
+    QCOMPARE(s.slotOffset(3).zone(), 5.5);
+    QCOMPARE(s.slotName(3), u"ニューデリー"_s);
+    QCOMPARE(s.clockZoneText(), u"９"_s); // exact text, as typed
+    QCOMPARE(s.clockZone(), 9.0);
+    QCOMPARE(s.clockZoneName(), u"東京"_s);
+    QCOMPARE(s.mapFlag(2), true);
+    QCOMPARE(s.mapFlag(1), std::nullopt);
+    QVERIFY(s.popupChoice(2).comparable);
+    QCOMPARE(s.popupChoice(2).value, std::nullopt);
+    QCOMPARE(s.popupOffsetText(2), u"14"_s);
+    QCOMPARE(s.popupOffset(2).number, 14.0);
+    QCOMPARE(s.popupOffset(2).zone(), std::nullopt); // outside the catalogue
+    QCOMPARE(s.popupName(2), u"どこか"_s);
+    QCOMPARE(s.firstRunDone(), true);
+    QCOMPARE(s.left(), -120.0);
+    QCOMPARE(s.winState(), 2.0);
+}
+
+void TestSettings::writersStoreTheirForm()
+{
+    Settings &s = *m_settings;
+    s.setSlotChoice(4, 2);
+    s.setSlotCity(9, u" -3 "_s, QString());
+    s.setClockZone(u"＋９"_s, u"東京"_s);
+    s.setMapFlag(1, false);
+    s.setMapFlag(3, true);
+    s.setPopupChoice(3, 1);
+    s.setPopupCity(1, u"5.75"_s, u"カトマンズ"_s);
+    s.setFirstRunDone();
+    s.setPlacement(-45, 300);
+    s.setWinState(1);
+
+    const QString time = keys::time(), position = keys::position();
+    QCOMPARE(stored(time, u"tiiki4"_s), u"2"_s);
+    QCOMPARE(stored(time, u"text17"_s), u" -3 "_s);
+    QCOMPARE(stored(time, u"text18"_s), QString());
+    QCOMPARE(stored(time, u"text19"_s), u"＋９"_s);
+    QCOMPARE(stored(time, u"text20"_s), u"東京"_s);
+    QCOMPARE(stored(time, u"option48"_s), u"false"_s);
+    QCOMPARE(stored(time, u"option50"_s), u"true"_s);
+    QCOMPARE(stored(time, u"pop3"_s), u"1"_s);
+    QCOMPARE(stored(time, u"text21"_s), u"5.75"_s);
+    QCOMPARE(stored(time, u"text22"_s), u"カトマンズ"_s);
+    QCOMPARE(stored(time, u"option47"_s), u"true"_s);
+    QCOMPARE(stored(position, u"left"_s), u"-45"_s);
+    QCOMPARE(stored(position, u"top"_s), u"300"_s);
+    QCOMPARE(stored(position, u"winstate"_s), u"1"_s);
+}
+
+void TestSettings::readingMadeOncePerChange()
+{
+    // A long number stands in for the 50 MB one a hand edit could leave: reading it on every
+    // tick would cost the whole text each second.
+    put(u"text9"_s, QString(100000, u'0') + u"9"_s);
+    const Settings &s = *m_settings;
+    QCOMPARE(s.slotOffset(5).zone(), 9.0);
+    const quint64 first = s.readingsMade();
+    for (int tick = 0; tick < 5; ++tick)
+        QCOMPARE(s.slotOffset(5).zone(), 9.0);
+    QCOMPARE(s.readingsMade(), first); // an unchanged store: no new reading
+
+    put(u"text20"_s, u"ソウル"_s); // another key changes the revision, not this text
+    QCOMPARE(s.slotOffset(5).zone(), 9.0);
+    QCOMPARE(s.readingsMade(), first);
+
+    put(u"text9"_s, u"-3.5"_s);
+    QCOMPARE(s.slotOffset(5).zone(), -3.5); // the new text, at once
+    QCOMPARE(s.readingsMade(), first + 1);
+}
+
+void TestSettings::everyCachedReadingFollowsItsKey()
+{
+    // Each cached accessor after its own key changes, and only after it: a cache keyed on the
+    // wrong name or slot would show a stale or a neighbour's reading.
+    const Settings &s = *m_settings;
+    for (int k = 1; k <= 9; ++k) {
+        QVERIFY(!s.slotChoice(k).comparable);
+        put(keys::slotChoice(k), QString::number(k % 5 + 1));
+        put(keys::slotOffset(k), QString::number(k));
+    }
+    for (int m = 1; m <= 4; ++m)
+        put(keys::mapFlag(m), m == 3 ? u"true"_s : u"false"_s);
+    for (int p = 1; p <= 3; ++p) {
+        QVERIFY(!s.popupChoice(p).comparable);
+        put(keys::popupChoice(p), QString::number(p));
+        put(keys::popupOffset(p), QString::number(-p));
+    }
+    put(keys::clockZoneOffset(), u"5.5"_s);
+    for (int k = 1; k <= 9; ++k) {
+        QCOMPARE(s.slotChoice(k).matched(), k % 5 + 1);
+        QCOMPARE(s.slotOffset(k).zone(), double(k));
+    }
+    for (int m = 1; m <= 4; ++m)
+        QCOMPARE(s.mapFlag(m), m == 3);
+    for (int p = 1; p <= 3; ++p) {
+        QCOMPARE(s.popupChoice(p).matched(), p);
+        QCOMPARE(s.popupOffset(p).zone(), double(-p));
+    }
+    QCOMPARE(s.clockZone(), 5.5);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
