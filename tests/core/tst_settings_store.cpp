@@ -101,7 +101,7 @@ const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | Q
                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 const QFile::Permissions ReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 
-enum Obstacle { FolderIsPlainFile, FileIsFolder, FolderReadOnly, FileReadOnly };
+enum Obstacle { FolderIsPlainFile, FileIsFolder, FolderReadOnly, FileReadOnly, FileUnreadable };
 
 } // namespace
 
@@ -159,9 +159,8 @@ void TestSettingsStore::cleanup()
     m_home.reset();
 }
 
-// Qt shares one parsed copy of a settings file among all objects of a process, so a second
-// store on the same path may be served from memory. A store on a copy of the bytes sees only
-// what reached the disk, as the next run of the program does.
+// A store on a copy of the bytes sees only what reached the disk, as the next run of the
+// program does.
 std::unique_ptr<SettingsStore> TestSettingsStore::reopenFromDisk()
 {
     const QString application = u"restart%1"_s.arg(++m_reopened);
@@ -390,16 +389,22 @@ void TestSettingsStore::unwritableFileReportedOnce_data()
 {
     QTest::addColumn<int>("obstacle");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder is a plain file") << int(FolderIsPlainFile) << u"Not a directory"_s;
-    QTest::newRow("file is a folder") << int(FileIsFolder) << u"Is a directory"_s;
-    QTest::newRow("read-only folder") << int(FolderReadOnly) << u"Permission denied"_s;
-    QTest::newRow("read-only file") << int(FileReadOnly) << u"Permission denied"_s;
+    QTest::addColumn<bool>("namesFolder"); // else the message names the file
+    QTest::newRow("folder is a plain file") << int(FolderIsPlainFile) << u"Not a directory"_s
+                                            << true;
+    QTest::newRow("file is a folder") << int(FileIsFolder) << u"Is a directory"_s << false;
+    QTest::newRow("read-only folder") << int(FolderReadOnly) << u"Permission denied"_s << true;
+    QTest::newRow("read-only file") << int(FileReadOnly) << u"Permission denied"_s << false;
+    // What cannot be read is not replaced either: its owner may still want it.
+    QTest::newRow("unreadable file") << int(FileUnreadable) << u"Permission denied"_s << false;
 }
 
 void TestSettingsStore::unwritableFileReportedOnce()
 {
     QFETCH(int, obstacle);
     QFETCH(QString, reason);
+    QFETCH(bool, namesFolder);
+    const QByteArray fixture = "[time]\ntiiki1=1\n";
 
     bool needsPermissions = false;
     switch (Obstacle(obstacle)) {
@@ -415,10 +420,13 @@ void TestSettingsStore::unwritableFileReportedOnce()
         needsPermissions = true;
         break;
     case FileReadOnly:
+    case FileUnreadable:
         QVERIFY(QDir().mkpath(configDir()));
-        QVERIFY(writeFile(configFile(), "[time]\ntiiki1=1\n"));
+        QVERIFY(writeFile(configFile(), fixture));
         QVERIFY(QFile::setPermissions(configDir(), Everyone));
-        QVERIFY(QFile::setPermissions(configFile(), ReadOnlyFile));
+        QVERIFY(QFile::setPermissions(configFile(), obstacle == FileReadOnly
+                                                        ? ReadOnlyFile
+                                                        : QFile::Permissions()));
         needsPermissions = true;
         break;
     }
@@ -445,12 +453,16 @@ void TestSettingsStore::unwritableFileReportedOnce()
     user.reset();
 
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].contains(configFile()), qPrintable(messages[0]));
-    QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
+    QCOMPARE(messages[0].section(u'\n', 0, 0), u"設定を保存できません: "_s + configFile());
+    QCOMPARE(messages[0].section(u'\n', 1), namesFolder ? configDir() + u": "_s + reason : reason);
     int warningsNamingFile = 0;
     for (const QString &warning : log.warnings())
         warningsNamingFile += warning.contains(configFile()) ? 1 : 0;
     QCOMPARE(warningsNamingFile, 1);
+    if (obstacle == FileReadOnly || obstacle == FileUnreadable) {
+        QVERIFY(QFile::setPermissions(configFile(), QFile::ReadOwner));
+        QCOMPARE(readFile(configFile()), fixture);
+    }
 }
 
 void TestSettingsStore::savingResumesAfterFault()
@@ -477,25 +489,18 @@ void TestSettingsStore::savingResumesAfterFault()
 void TestSettingsStore::brokenFileKeptAsBackup_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("unreadable");
     QTest::addColumn<int>("earlierBackups");
 
-    const QByteArray valid = "[time]\ntiiki1=2\ntext20=東京\n";
-    QTest::newRow("no read permission") << valid << true << 0;
-    QTest::newRow("section header not closed") << QByteArray("[time\ntiiki1=2\n") << false << 0;
-    QTest::newRow("line that is no entry")
-        << QByteArray("[time]\ntiiki1=2\nthis line is no entry\n") << false << 0;
     // 東京 in a legacy Japanese encoding: decoding it would turn it into replacement characters.
-    QTest::newRow("not UTF-8") << QByteArray("[time]\ntiiki1=2\ntext20=\x93\x8c\x8b\x9e\n")
-                               << false << 0;
-    QTest::newRow("earlier backups in the way")
-        << QByteArray("[time\ntiiki1=2\n") << false << 2;
+    QTest::newRow("not UTF-8") << QByteArray("[time]\ntiiki1=2\ntext20=\x93\x8c\x8b\x9e\n") << 0;
+    QTest::newRow("NUL bytes") << QByteArray("[time]\ntiiki1=2\0\0\0\n", 18) << 0;
+    QTest::newRow("UTF-16, earlier backups in the way")
+        << QByteArray("\xff\xfe[\0t\0i\0m\0e\0]\0", 14) << 2;
 }
 
 void TestSettingsStore::brokenFileKeptAsBackup()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, unreadable);
     QFETCH(int, earlierBackups);
 
     QVERIFY(QDir().mkpath(configDir()));
@@ -506,24 +511,13 @@ void TestSettingsStore::brokenFileKeptAsBackup()
     for (int n = 0; n < earlierBackups; ++n)
         QVERIFY(writeFile(backupName(n), "older " + QByteArray::number(n)));
 
-    std::optional<AsOrdinaryUser> user;
-    if (unreadable) {
-        QVERIFY(QFile::setPermissions(configFile(), QFile::Permissions()));
-        QVERIFY(QFile::setPermissions(m_home->path(), Everyone));
-        QVERIFY(QFile::setPermissions(configDir(), Everyone));
-        user.emplace();
-        if (!user->ok())
-            QSKIP("running as root and cannot act as an ordinary user");
-    }
     {
         SettingsStore store(App);
         QCOMPARE(store.backupPath(), backupName(earlierBackups));
         QCOMPARE(store.read(Time, u"tiiki1"_s, u"absent"_s), u"absent"_s);
         store.write(Time, u"tiiki1"_s, u"5"_s);
     }
-    user.reset();
 
-    QVERIFY(QFile::setPermissions(backupName(earlierBackups), QFile::ReadOwner));
     QCOMPARE(readFile(backupName(earlierBackups)), bytes);
     for (int n = 0; n < earlierBackups; ++n)
         QCOMPARE(readFile(backupName(n)), "older " + QByteArray::number(n));
