@@ -275,6 +275,29 @@ qint64 nanoseconds(const struct timespec &time)
 }
 
 
+// Writes "section/key" into `out` and returns its length when that is already its own
+// lower-case form (ASCII without capitals, as every name the program uses) and fits;
+// otherwise returns 0.
+template <qsizetype Size>
+qsizetype lowerCaseName(QStringView section, QStringView key, QChar (&out)[Size])
+{
+    if (section.size() + 1 + key.size() > Size)
+        return 0;
+    qsizetype n = 0;
+    const auto copy = [&](QStringView part) {
+        for (const QChar c : part) {
+            if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
+                return false;
+            out[n++] = c;
+        }
+        return true;
+    };
+    if (!copy(section))
+        return 0;
+    out[n++] = u'/';
+    return copy(key) ? n : 0;
+}
+
 } // namespace
 
 void SettingsStore::KeyFileDeleter::operator()(_GKeyFile *file) const
@@ -331,6 +354,11 @@ QString SettingsStore::filePathFor(const QString &application)
 QString SettingsStore::read(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
+    // Every tick reads up to nineteen names, all of them already lower case: look those up
+    // through a view of a stack buffer instead of allocating the lower-case name.
+    QChar buffer[64];
+    if (const qsizetype size = lowerCaseName(section, key, buffer))
+        return m_values.value(QString::fromRawData(buffer, size), defaultValue);
     return m_values.value(cacheKey(section, key), defaultValue);
 }
 
@@ -351,17 +379,7 @@ void SettingsStore::write(const QString &section, const QString &key, const QStr
 
 QString SettingsStore::cacheKey(const QString &section, const QString &key)
 {
-    QString name;
-    name.reserve(section.size() + 1 + key.size());
-    name += section;
-    name += u'/';
-    name += key;
-    // The program's own names are lower-case ASCII already; only others need folding.
-    for (const QChar c : std::as_const(name)) {
-        if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
-            return name.toLower();
-    }
-    return name;
+    return (section + u'/' + key).toLower();
 }
 
 SettingsStore::Loaded SettingsStore::loadFile() const
