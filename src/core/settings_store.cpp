@@ -326,20 +326,32 @@ SettingsStore::SettingsStore(const QString &application)
         break;
     case Disk::NotText: {
         QString reason;
-        if (keepAsBackup(&reason))
+        if (keepAsBackup(&reason)) {
             qWarning().noquote() << u"Settings file %1 is not text; kept as %2"_s.arg(
                 m_path, m_backupPath);
-        else
+        } else {
             qWarning().noquote() << u"Settings file %1 is not text and cannot be kept (%2)"_s.arg(
                 m_path, reason);
+            reportFault(m_path, reason);
+        }
         break;
     }
-    case Disk::Absent:
     case Disk::NotRegular:
     case Disk::Unreadable:
-        // Nothing to read; a file that is in the way is reported by the first save.
+        // Told now, while the program shows what it starts with instead of the file.
+        reportFault(disk.target, disk.reason);
+        break;
+    case Disk::Absent:
         break;
     }
+}
+
+void SettingsStore::setFaultHandler(FaultHandler handler)
+{
+    m_onFault = std::move(handler);
+    // A fault found at start, before anyone could be told.
+    if (m_onFault && !m_untoldFault.isEmpty())
+        m_onFault(std::exchange(m_untoldFault, QString()));
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -662,6 +674,8 @@ void SettingsStore::reportFault(const QString &where, const QString &reason)
     qWarning().noquote() << QString(message).replace(u'\n', u' ');
     if (m_onFault)
         m_onFault(message);
+    else
+        m_untoldFault = message;
 }
 
 std::optional<bool> flagValue(QStringView text)

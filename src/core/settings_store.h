@@ -28,7 +28,8 @@ class SettingsStore
 public:
     // Called at most once per store, the first time the file cannot be read or written, with
     // a message that names the file (or its folder) and the system's reason. The store goes
-    // on working on its values in memory.
+    // on working on its values in memory. A fault found while the store was made is handed
+    // to the handler when it is set.
     using FaultHandler = std::function<void(const QString &message)>;
 
     // The store of `application`, kept in $XDG_CONFIG_HOME/<app>/<app>.ini (the name in
@@ -48,7 +49,7 @@ public:
     // save failed, when it tries again to save everything pending.
     void write(const QString &section, const QString &key, const QString &value);
 
-    void setFaultHandler(FaultHandler handler) { m_onFault = std::move(handler); }
+    void setFaultHandler(FaultHandler handler);
 
     // Changes whenever any value held in memory changes (a write of another value, or a
     // re-read of a file that another instance changed), so that readers can keep what they
@@ -98,6 +99,7 @@ private:
     QHash<QString, QList<std::pair<QByteArray, QByteArray>>> m_oddSpellings;
     QHash<QString, std::pair<QString, QString>> m_pending; // name -> (section, key)
     FaultHandler m_onFault;
+    QString m_untoldFault;
     bool m_faultReported = false;
     quint64 m_revision = 0;
 };

@@ -747,6 +747,8 @@ void TestSettingsStore::notRegularFileLeftAlone()
     {
         SettingsStore store(App);
         store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+        // Told at start, not only at the first save.
+        QCOMPARE(messages.size(), 1);
         QCOMPARE(store.read(Time, u"tiiki1"_s, u"absent"_s), u"absent"_s);
         store.write(Time, u"tiiki1"_s, u"2"_s);
         store.write(Time, u"tiiki2"_s, u"3"_s);
@@ -800,14 +802,19 @@ void TestSettingsStore::leftoverTemporariesRemoved()
     const QStringList leftovers{u"orva.ini.Ab12Cd"_s, u"orva.ini.x9Z0qQ"_s};
     // Not the store's temporaries: other names, a folder, a backup.
     const QStringList others{u"orva.ini.Ab12C"_s, u"orva.ini.bak"_s, u"orva.ini.bak.12"_s,
-                             u"orva.ini.lock"_s, u"other.ini.Ab12Cd"_s};
+                             u"other.ini.Ab12Cd"_s};
     for (const QString &name : leftovers + others)
         QVERIFY(writeFile(configDir() + u'/' + name, "x"));
     QVERIFY(QDir().mkpath(configDir() + u"/orva.ini.AAAAAA"_s));
+    // A lock left as a folder once stopped every save; the store takes no lock.
+    QVERIFY(QDir().mkpath(configDir() + u"/orva.ini.lock"_s));
 
     SettingsStore store(App);
     QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
-    QStringList expected = others + QStringList{u"orva.ini"_s, u"orva.ini.AAAAAA"_s};
+    store.write(Time, u"tiiki2"_s, u"3"_s);
+    QVERIFY(!store.hasPendingWrites());
+    QStringList expected =
+        others + QStringList{u"orva.ini"_s, u"orva.ini.AAAAAA"_s, u"orva.ini.lock"_s};
     expected.sort();
     QCOMPARE(entriesOf(configDir()), expected);
 }
@@ -930,6 +937,7 @@ void TestSettingsStore::unkeptBrokenFileNeverReplaced()
     QStringList messages;
     SettingsStore store(App);
     store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+    QCOMPARE(messages.size(), 1);
     QCOMPARE(store.backupPath(), QString());
     QCOMPARE(store.read(Time, u"tiiki1"_s, u"absent"_s), u"absent"_s);
     store.write(Time, u"tiiki1"_s, u"3"_s);
