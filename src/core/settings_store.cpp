@@ -37,8 +37,8 @@ constexpr QByteArrayView CarriedLine = "#\x01";
 // Names the settings file, and the folder as well when the folder is what refuses.
 QString saveFaultMessage(const QString &file, const QString &where, const QString &reason)
 {
-    const QString cause = where == file ? reason
-                                        : u"%1: %2"_s.arg(QDir::toNativeSeparators(where), reason);
+    const QString cause =
+        where == file ? reason : u"%1: %2"_s.arg(QDir::toNativeSeparators(where), reason);
     return u"設定を保存できません: %1\n%2"_s.arg(QDir::toNativeSeparators(file), cause);
 }
 
@@ -51,18 +51,18 @@ QString errnoText(int code)
 QString fileErrorReason(const GError *error, int *errnoOut)
 {
     static const std::pair<int, int> codes[] = {
-        {G_FILE_ERROR_EXIST, EEXIST},   {G_FILE_ERROR_ISDIR, EISDIR},
-        {G_FILE_ERROR_ACCES, EACCES},   {G_FILE_ERROR_NAMETOOLONG, ENAMETOOLONG},
-        {G_FILE_ERROR_NOENT, ENOENT},   {G_FILE_ERROR_NOTDIR, ENOTDIR},
-        {G_FILE_ERROR_NXIO, ENXIO},     {G_FILE_ERROR_NODEV, ENODEV},
-        {G_FILE_ERROR_ROFS, EROFS},     {G_FILE_ERROR_TXTBSY, ETXTBSY},
-        {G_FILE_ERROR_FAULT, EFAULT},   {G_FILE_ERROR_LOOP, ELOOP},
-        {G_FILE_ERROR_NOSPC, ENOSPC},   {G_FILE_ERROR_NOMEM, ENOMEM},
-        {G_FILE_ERROR_MFILE, EMFILE},   {G_FILE_ERROR_NFILE, ENFILE},
-        {G_FILE_ERROR_BADF, EBADF},     {G_FILE_ERROR_INVAL, EINVAL},
-        {G_FILE_ERROR_PIPE, EPIPE},     {G_FILE_ERROR_AGAIN, EAGAIN},
-        {G_FILE_ERROR_INTR, EINTR},     {G_FILE_ERROR_IO, EIO},
-        {G_FILE_ERROR_PERM, EPERM},     {G_FILE_ERROR_NOSYS, ENOSYS},
+        {G_FILE_ERROR_EXIST, EEXIST}, {G_FILE_ERROR_ISDIR, EISDIR},
+        {G_FILE_ERROR_ACCES, EACCES}, {G_FILE_ERROR_NAMETOOLONG, ENAMETOOLONG},
+        {G_FILE_ERROR_NOENT, ENOENT}, {G_FILE_ERROR_NOTDIR, ENOTDIR},
+        {G_FILE_ERROR_NXIO, ENXIO},   {G_FILE_ERROR_NODEV, ENODEV},
+        {G_FILE_ERROR_ROFS, EROFS},   {G_FILE_ERROR_TXTBSY, ETXTBSY},
+        {G_FILE_ERROR_FAULT, EFAULT}, {G_FILE_ERROR_LOOP, ELOOP},
+        {G_FILE_ERROR_NOSPC, ENOSPC}, {G_FILE_ERROR_NOMEM, ENOMEM},
+        {G_FILE_ERROR_MFILE, EMFILE}, {G_FILE_ERROR_NFILE, ENFILE},
+        {G_FILE_ERROR_BADF, EBADF},   {G_FILE_ERROR_INVAL, EINVAL},
+        {G_FILE_ERROR_PIPE, EPIPE},   {G_FILE_ERROR_AGAIN, EAGAIN},
+        {G_FILE_ERROR_INTR, EINTR},   {G_FILE_ERROR_IO, EIO},
+        {G_FILE_ERROR_PERM, EPERM},   {G_FILE_ERROR_NOSYS, ENOSYS},
     };
     *errnoOut = 0;
     if (error->domain == G_FILE_ERROR) {
@@ -180,9 +180,9 @@ QString legacyText(const QString &raw)
         }
         const QChar e = raw.at(++i);
         static constexpr std::pair<char16_t, char16_t> simple[] = {
-            {u'a', u'\a'}, {u'b', u'\b'}, {u'f', u'\f'}, {u'n', u'\n'},  {u'r', u'\r'},
-            {u't', u'\t'}, {u'v', u'\v'}, {u'"', u'"'},  {u'\'', u'\''}, {u'?', u'?'},
-            {u'\\', u'\\'}, {u';', u';'}, {u',', u','},  {u's', u' '},
+            {u'a', u'\a'},  {u'b', u'\b'}, {u'f', u'\f'}, {u'n', u'\n'},  {u'r', u'\r'},
+            {u't', u'\t'},  {u'v', u'\v'}, {u'"', u'"'},  {u'\'', u'\''}, {u'?', u'?'},
+            {u'\\', u'\\'}, {u';', u';'},  {u',', u','},  {u's', u' '},
         };
         bool done = false;
         for (const auto &[letter, meaning] : simple) {
@@ -274,7 +274,6 @@ qint64 nanoseconds(const struct timespec &time)
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-
 // Writes "section/key" into `out` and returns its length when that is already its own
 // lower-case form (ASCII without capitals, as every name the program uses) and fits;
 // otherwise returns 0.
@@ -327,8 +326,8 @@ SettingsStore::SettingsStore(const QString &application)
     case Disk::NotText: {
         QString reason;
         if (keepAsBackup(&reason)) {
-            qWarning().noquote() << u"Settings file %1 is not text; kept as %2"_s.arg(
-                m_path, m_backupPath);
+            qWarning().noquote() << u"Settings file %1 is not text; kept as %2"_s.arg(m_path,
+                                                                                      m_backupPath);
         } else {
             qWarning().noquote() << u"Settings file %1 is not text and cannot be kept (%2)"_s.arg(
                 m_path, reason);
@@ -359,8 +358,8 @@ SettingsStore::~SettingsStore() = default;
 QString SettingsStore::filePathFor(const QString &application)
 {
     const QString name = application.toLower();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/'
-           + name + u'/' + name + u".ini"_s;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + name +
+           u'/' + name + u".ini"_s;
 }
 
 QString SettingsStore::read(const QString &section, const QString &key,
@@ -399,7 +398,9 @@ SettingsStore::Loaded SettingsStore::loadFile() const
     Loaded result;
     result.target = m_path;
     const QByteArray path = QFile::encodeName(m_path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(path.constData(), &info) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             result.state = Disk::Unreadable;
@@ -441,8 +442,8 @@ SettingsStore::Loaded SettingsStore::loadFile() const
         ::close(fd);
         return notRegular(info.st_mode);
     }
-    result.stamp = FileStamp{info.st_dev, info.st_ino, info.st_size,
-                             nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+    result.stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+                             nanoseconds(info.st_ctim)};
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -466,10 +467,9 @@ SettingsStore::Loaded SettingsStore::loadFile() const
         result.state = Disk::NotText;
         return result;
     }
-    const bool legacy = !(text.startsWith(FormatLine)
-                          && (text.size() == FormatLine.size()
-                              || text.at(FormatLine.size()) == '\n'
-                              || text.at(FormatLine.size()) == '\r'));
+    const bool legacy = !(text.startsWith(FormatLine) &&
+                          (text.size() == FormatLine.size() || text.at(FormatLine.size()) == '\n' ||
+                           text.at(FormatLine.size()) == '\r'));
     if (!legacy) {
         const qsizetype newline = text.indexOf('\n');
         text = newline < 0 ? QByteArrayView() : text.sliced(newline + 1);
@@ -477,11 +477,9 @@ SettingsStore::Loaded SettingsStore::loadFile() const
     const QByteArray accepted = carryUnknownLines(text);
     result.document.reset(g_key_file_new());
     GError *error = nullptr;
-    if (!g_key_file_load_from_data(result.document.get(), accepted.constData(),
-                                   gsize(accepted.size()),
-                                   GKeyFileFlags(G_KEY_FILE_KEEP_COMMENTS
-                                                 | G_KEY_FILE_KEEP_TRANSLATIONS),
-                                   &error)) {
+    if (!g_key_file_load_from_data(
+            result.document.get(), accepted.constData(), gsize(accepted.size()),
+            GKeyFileFlags(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS), &error)) {
         // Every line was checked on its own; a file the parser still refuses is not text it
         // can take.
         qWarning().noquote() << u"Settings file %1: %2"_s.arg(m_path,
@@ -555,8 +553,8 @@ bool SettingsStore::keepAsBackup(QString *reason)
     QString candidate = m_path + u".bak"_s;
     for (int n = 1; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
         candidate = m_path + u".bak.%1"_s.arg(n);
-    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(candidate).constData())
-        != 0) {
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(candidate).constData()) !=
+        0) {
         *reason = errnoText(errno);
         return false;
     }
@@ -604,7 +602,9 @@ void SettingsStore::save()
     const QByteArray targetPath = QFile::encodeName(target);
     const QString folder = QFileInfo(target).path();
     const QByteArray folderPath = QFile::encodeName(folder);
-    struct stat info {};
+    struct stat info
+    {
+    };
     const bool exists = ::stat(targetPath.constData(), &info) == 0;
     // Renaming would replace a file that its owner made read-only.
     if (exists && !writableByUs(targetPath)) {
@@ -618,28 +618,28 @@ void SettingsStore::save()
 
     gsize length = 0;
     gchar *body = g_key_file_to_data(file, &length, nullptr);
-    QByteArray data = FormatLine.toByteArray() + '\n'
-                      + restoreCarriedLines(QByteArray(body, qsizetype(length)));
+    QByteArray data =
+        FormatLine.toByteArray() + '\n' + restoreCarriedLines(QByteArray(body, qsizetype(length)));
     g_free(body);
 
     GError *error = nullptr;
     const int mode = exists ? int(info.st_mode & 07777) : 0666;
-    if (!g_file_set_contents_full(targetPath.constData(), data.constData(), gssize(data.size()),
-                                  GFileSetContentsFlags(G_FILE_SET_CONTENTS_CONSISTENT
-                                                        | G_FILE_SET_CONTENTS_DURABLE),
-                                  mode, &error)) {
+    if (!g_file_set_contents_full(
+            targetPath.constData(), data.constData(), gssize(data.size()),
+            GFileSetContentsFlags(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE),
+            mode, &error)) {
         int code = 0;
         const QString reason = fileErrorReason(error, &code);
         g_error_free(error);
-        const bool folderRefuses = (code == EACCES || code == EPERM || code == EROFS)
-                                   && !writableByUs(folderPath);
+        const bool folderRefuses =
+            (code == EACCES || code == EPERM || code == EROFS) && !writableByUs(folderPath);
         reportFault(folderRefuses ? folder : target, reason);
         return;
     }
     m_pending.clear();
     if (::stat(targetPath.constData(), &info) == 0)
-        m_stamp = FileStamp{info.st_dev, info.st_ino, info.st_size,
-                            nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+        m_stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+                            nanoseconds(info.st_ctim)};
 }
 
 // A save killed between creating its temporary file and renaming it leaves the file behind;
@@ -656,7 +656,9 @@ void SettingsStore::removeLeftoverTemporaries(const QString &target) const
             if (!six.match(QStringView(name).sliced(info.fileName().size())).hasMatch())
                 continue;
             const QByteArray path = QFile::encodeName(folder.filePath(name));
-            struct stat leftover {};
+            struct stat leftover
+            {
+            };
             if (::lstat(path.constData(), &leftover) == 0 && S_ISREG(leftover.st_mode))
                 ::unlink(path.constData());
         }

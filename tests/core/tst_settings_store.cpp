@@ -4,10 +4,10 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QRandomGenerator>
-#include <QSettings>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,15 +100,17 @@ QByteArray readFile(const QString &path)
 
 ino_t inodeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-const QFile::Permissions Everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                    | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                    | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions Everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 const QFile::Permissions ReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 
 // Runs `body` in a forked copy of this process and returns its exit code (-1 if it did not
@@ -126,9 +128,8 @@ int exitCodeInChild(const std::function<int()> &body)
 
 QStringList entriesOf(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 enum NotRegular { Fifo, LinkToDevice, Socket };
@@ -265,10 +266,10 @@ void TestSettingsStore::namesIgnoreLetterCase_data()
     QTest::addColumn<QString>("readApp");
     QTest::addColumn<QString>("readSection");
     QTest::addColumn<QString>("readKey");
-    QTest::newRow("window position") << u"ORVA"_s << u"position"_s << u"left"_s << u"orva"_s
-                                     << u"Position"_s << u"LEFT"_s;
-    QTest::newRow("slot choice") << u"orva"_s << u"Time"_s << u"TIIKI1"_s << u"Orva"_s
-                                 << u"time"_s << u"tiiki1"_s;
+    QTest::newRow("window position")
+        << u"ORVA"_s << u"position"_s << u"left"_s << u"orva"_s << u"Position"_s << u"LEFT"_s;
+    QTest::newRow("slot choice") << u"orva"_s << u"Time"_s << u"TIIKI1"_s << u"Orva"_s << u"time"_s
+                                 << u"tiiki1"_s;
     QTest::newRow("mixed") << u"Orva"_s << u"TIME"_s << u"Text20"_s << u"ORVA"_s << u"tImE"_s
                            << u"tEXT20"_s;
 }
@@ -419,8 +420,8 @@ void TestSettingsStore::writeReplacesFileAtomically()
     QVERIFY(second != 0);
     // A new inode means the file was renamed into place, not rewritten where it stood.
     QVERIFY(second != first);
-    QCOMPARE(QDir(configDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                         | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(configDir())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{u"orva.ini"_s});
 
     const auto restarted = reopenFromDisk();
@@ -434,8 +435,8 @@ void TestSettingsStore::unwritableFileReportedOnce_data()
     QTest::addColumn<int>("obstacle");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("namesFolder"); // else the message names the file
-    QTest::newRow("folder is a plain file") << int(FolderIsPlainFile) << u"Not a directory"_s
-                                            << true;
+    QTest::newRow("folder is a plain file")
+        << int(FolderIsPlainFile) << u"Not a directory"_s << true;
     QTest::newRow("file is a folder") << int(FileIsFolder) << u"Is a directory"_s << false;
     QTest::newRow("read-only folder") << int(FolderReadOnly) << u"Permission denied"_s << true;
     QTest::newRow("read-only file") << int(FileReadOnly) << u"Permission denied"_s << false;
@@ -468,9 +469,8 @@ void TestSettingsStore::unwritableFileReportedOnce()
         QVERIFY(QDir().mkpath(configDir()));
         QVERIFY(writeFile(configFile(), fixture));
         QVERIFY(QFile::setPermissions(configDir(), Everyone));
-        QVERIFY(QFile::setPermissions(configFile(), obstacle == FileReadOnly
-                                                        ? ReadOnlyFile
-                                                        : QFile::Permissions()));
+        QVERIFY(QFile::setPermissions(
+            configFile(), obstacle == FileReadOnly ? ReadOnlyFile : QFile::Permissions()));
         needsPermissions = true;
         break;
     }
@@ -609,9 +609,8 @@ void TestSettingsStore::handEditedFiles_data()
     QTest::addColumn<QByteArray>("kept"); // what the file still holds after a save
 
     const QByteArray keyFile = "# orva settings, key-file format\n";
-    QTest::newRow("byte-order mark")
-        << QByteArray("\xEF\xBB\xBF[time]\ntext20=東京\n") << u"text20"_s << u"東京"_s
-        << QByteArray("\ntext20=東京\n");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[time]\ntext20=東京\n")
+                                     << u"text20"_s << u"東京"_s << QByteArray("\ntext20=東京\n");
     QTest::newRow("# comment") << QByteArray("[time]\n# chosen by hand\ntext20=東京\n")
                                << u"text20"_s << u"東京"_s << QByteArray("\n# chosen by hand\n");
     QTest::newRow("; comment") << QByteArray("; chosen by hand\n[time]\ntext20=東京\n")
@@ -627,16 +626,17 @@ void TestSettingsStore::handEditedFiles_data()
         << QByteArray("\ntiiki1=3\n");
     QTest::newRow("trailing backslash") << QByteArray("[time]\ntext2=C:\\\ntext20=東京\n")
                                         << u"text2"_s << u"C:\\"_s << QByteArray("\ntext20=東京\n");
-    QTest::newRow("unquoted comma") << QByteArray("[time]\ntext2=Kuala Lumpur, Malaysia\n")
-                                    << u"text2"_s << u"Kuala Lumpur, Malaysia"_s
-                                    << QByteArray("\ntext2=Kuala Lumpur, Malaysia\n");
+    QTest::newRow("unquoted comma")
+        << QByteArray("[time]\ntext2=Kuala Lumpur, Malaysia\n") << u"text2"_s
+        << u"Kuala Lumpur, Malaysia"_s << QByteArray("\ntext2=Kuala Lumpur, Malaysia\n");
     QTest::newRow("CR LF line ends") << QByteArray("[time]\r\ntext20=東京\r\n") << u"text20"_s
                                      << u"東京"_s << QByteArray("\ntext20=東京\n");
-    QTest::newRow("key-file escapes") << keyFile + "[time]\ntext2=\\sa\\\\b\\s\n" << u"text2"_s
-                                      << u" a\\b "_s << QByteArray("\ntext2=\\sa\\\\b\\s\n");
+    QTest::newRow("key-file escapes")
+        << keyFile + "[time]\ntext2=\\sa\\\\b\\s\n"
+        << u"text2"_s << u" a\\b "_s << QByteArray("\ntext2=\\sa\\\\b\\s\n");
     QTest::newRow("backslash that is no key-file escape")
-        << keyFile + "[time]\ntext2=C:\\Orva\n" << u"text2"_s << u"C:\\Orva"_s
-        << QByteArray("\ntext2=C:\\Orva\n");
+        << keyFile + "[time]\ntext2=C:\\Orva\n"
+        << u"text2"_s << u"C:\\Orva"_s << QByteArray("\ntext2=C:\\Orva\n");
 }
 
 void TestSettingsStore::handEditedFiles()
@@ -740,7 +740,9 @@ void TestSettingsStore::notRegularFileLeftAlone()
         break;
     }
     }
-    struct stat before {};
+    struct stat before
+    {
+    };
     QCOMPARE(::lstat(path.constData(), &before), 0);
 
     QStringList messages;
@@ -760,13 +762,17 @@ void TestSettingsStore::notRegularFileLeftAlone()
 
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].contains(u"通常のファイルではありません"_s), qPrintable(messages[0]));
-    struct stat after {};
+    struct stat after
+    {
+    };
     QCOMPARE(::lstat(path.constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
     QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
     if (kind == LinkToDevice) {
-        struct stat device {};
+        struct stat device
+        {
+        };
         QCOMPARE(::stat("/dev/null", &device), 0);
         QVERIFY(S_ISCHR(device.st_mode));
     }
@@ -970,8 +976,7 @@ void TestSettingsStore::flagValue()
 {
     QFETCH(QString, text);
     QFETCH(int, flag);
-    const std::optional<bool> expected =
-        flag < 0 ? std::nullopt : std::optional<bool>(flag == 1);
+    const std::optional<bool> expected = flag < 0 ? std::nullopt : std::optional<bool>(flag == 1);
     QCOMPARE(orvanta::flagValue(text), expected);
 }
 
