@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev-tools    # moc, rcc, uic
   libqt6gui6            # platform plugins (xcb, offscreen) and the JPEG image plugin
   libgl-dev             # Qt6Gui's CMake package asks for the OpenGL headers
+  libglib2.0-dev        # GLib's key-file API, in which the settings file is kept
+  pkg-config            # finds GLib for CMake
   fonts-ipafont-gothic  # Japanese Gothic faces that stand in for the Windows Gothic font
   fontconfig
   tzdata                # real zone rules, so the tests can run the computer clock through a DST change

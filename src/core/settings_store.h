@@ -3,27 +3,33 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <sys/types.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
-class QSettings;
+struct _GKeyFile;
 
 namespace orvanta {
 
 // The per-user store of every choice that survives a restart: text values addressed by
-// section and key, one INI file per application name. Names compare without regard to
+// section and key, one key file per application name. Names compare without regard to
 // letter case; values round-trip exactly. Reads come from memory; a write is on disk,
-// replaced atomically, when it returns.
+// replaced atomically, when it returns. A save that fails leaves the file as it was and
+// keeps the value pending, to be saved with the next write.
 class SettingsStore
 {
 public:
-    // Called at most once per store, the first time the file cannot be written, with a
-    // message that names the file and the system's reason. The store goes on working on
-    // its values in memory.
+    // Called at most once per store, the first time the file cannot be read or written, with
+    // a message that names the file (or its folder) and the system's reason. The store goes
+    // on working on its values in memory. A fault found while the store was made is handed
+    // to the handler when it is set.
     using FaultHandler = std::function<void(const QString &message)>;
 
     // The store of `application`, kept in $XDG_CONFIG_HOME/<app>/<app>.ini (the name in
@@ -39,30 +45,61 @@ public:
     // The stored text, or `defaultValue` when the entry does not exist.
     QString read(const QString &section, const QString &key,
                  const QString &defaultValue = QString()) const;
-    // Stores `value`; writing the value already stored touches nothing.
+    // Stores `value`; writing the value already stored touches nothing, unless an earlier
+    // save failed, when it tries again to save everything pending.
     void write(const QString &section, const QString &key, const QString &value);
 
-    void setFaultHandler(FaultHandler handler) { m_onFault = std::move(handler); }
+    void setFaultHandler(FaultHandler handler);
 
-    // Changes whenever any value held in memory changes, so that readers can keep what they
+    // Changes whenever any value held in memory changes (a write of another value, or a
+    // re-read of a file that another instance changed), so that readers can keep what they
     // made of a text until the text itself changes.
     quint64 revision() const { return m_revision; }
 
-    // Where an unreadable or unparsable file found at start was kept; empty if none was.
+    // Where a file found at start that is not text at all was kept; empty if none was.
     QString backupPath() const { return m_backupPath; }
 
+    // True while values written in this run have not reached the disk.
+    bool hasPendingWrites() const { return !m_pending.isEmpty(); }
+
 private:
+    struct KeyFileDeleter
+    {
+        void operator()(_GKeyFile *file) const;
+    };
+    using KeyFile = std::unique_ptr<_GKeyFile, KeyFileDeleter>;
+    // What identifies one version of the file on disk.
+    struct FileStamp
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    enum class Disk { Absent, Loaded, NotRegular, Unreadable, NotText };
+    struct Loaded;
+
+    Loaded loadFile() const;
+    void adopt(KeyFile document);
+    bool keepAsBackup(QString *reason);
+    void save();
+    void removeLeftoverTemporaries(const QString &target) const;
+    void reportFault(const QString &where, const QString &reason);
     static QString cacheKey(const QString &section, const QString &key);
-    void openAndLoad();
-    void reportFault(const QString &reason);
 
     QString m_path;
     QString m_backupPath;
-    std::unique_ptr<QSettings> m_settings;
+    KeyFile m_document;
+    std::optional<FileStamp> m_stamp; // of the file as last read or written
     QHash<QString, QString> m_values; // "section/key", lower case
-    // Names found in the file in other letter cases, removed when their entry is written.
-    QHash<QString, QStringList> m_oddSpellings;
+    // Spellings found in the file in other letter cases, (group, key), removed when their
+    // entry is written so that they cannot compete with it at the next load.
+    QHash<QString, QList<std::pair<QByteArray, QByteArray>>> m_oddSpellings;
+    QHash<QString, std::pair<QString, QString>> m_pending; // name -> (section, key)
     FaultHandler m_onFault;
+    QString m_untoldFault;
     bool m_faultReported = false;
     quint64 m_revision = 0;
 };

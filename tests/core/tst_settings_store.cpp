@@ -6,11 +6,21 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -90,18 +100,41 @@ QByteArray readFile(const QString &path)
 
 ino_t inodeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-const QFile::Permissions Everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                    | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                    | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions Everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 const QFile::Permissions ReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 
-enum Obstacle { FolderIsPlainFile, FileIsFolder, FolderReadOnly, FileReadOnly };
+// Runs `body` in a forked copy of this process and returns its exit code (-1 if it did not
+// exit), so that process limits and kills stay out of the test runner.
+int exitCodeInChild(const std::function<int()> &body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+enum NotRegular { Fifo, LinkToDevice, Socket };
+
+enum Obstacle { FolderIsPlainFile, FileIsFolder, FolderReadOnly, FileReadOnly, FileUnreadable };
 
 } // namespace
 
@@ -130,6 +163,18 @@ private slots:
     void savingResumesAfterFault();
     void brokenFileKeptAsBackup_data();
     void brokenFileKeptAsBackup();
+    void earlierStoreFilesReadTheSame_data();
+    void earlierStoreFilesReadTheSame();
+    void handEditedFiles_data();
+    void handEditedFiles();
+    void instancesKeepEachOthersChoices();
+    void notRegularFileLeftAlone_data();
+    void notRegularFileLeftAlone();
+    void linkedFileReplacedWhereItIs();
+    void leftoverTemporariesRemoved();
+    void fullFileKeepsItsBytes();
+    void killedSavesLeaveOldOrNew();
+    void unkeptBrokenFileNeverReplaced();
 
 private:
     QString configDir() const { return m_home->path() + u"/orva"_s; }
@@ -157,9 +202,8 @@ void TestSettingsStore::cleanup()
     m_home.reset();
 }
 
-// Qt shares one parsed copy of a settings file among all objects of a process, so a second
-// store on the same path may be served from memory. A store on a copy of the bytes sees only
-// what reached the disk, as the next run of the program does.
+// A store on a copy of the bytes sees only what reached the disk, as the next run of the
+// program does.
 std::unique_ptr<SettingsStore> TestSettingsStore::reopenFromDisk()
 {
     const QString application = u"restart%1"_s.arg(++m_reopened);
@@ -220,10 +264,10 @@ void TestSettingsStore::namesIgnoreLetterCase_data()
     QTest::addColumn<QString>("readApp");
     QTest::addColumn<QString>("readSection");
     QTest::addColumn<QString>("readKey");
-    QTest::newRow("window position") << u"ORVA"_s << u"position"_s << u"left"_s << u"orva"_s
-                                     << u"Position"_s << u"LEFT"_s;
-    QTest::newRow("slot choice") << u"orva"_s << u"Time"_s << u"TIIKI1"_s << u"Orva"_s
-                                 << u"time"_s << u"tiiki1"_s;
+    QTest::newRow("window position")
+        << u"ORVA"_s << u"position"_s << u"left"_s << u"orva"_s << u"Position"_s << u"LEFT"_s;
+    QTest::newRow("slot choice") << u"orva"_s << u"Time"_s << u"TIIKI1"_s << u"Orva"_s << u"time"_s
+                                 << u"tiiki1"_s;
     QTest::newRow("mixed") << u"Orva"_s << u"TIME"_s << u"Text20"_s << u"ORVA"_s << u"tImE"_s
                            << u"tEXT20"_s;
 }
@@ -374,8 +418,8 @@ void TestSettingsStore::writeReplacesFileAtomically()
     QVERIFY(second != 0);
     // A new inode means the file was renamed into place, not rewritten where it stood.
     QVERIFY(second != first);
-    QCOMPARE(QDir(configDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                         | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(configDir())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{u"orva.ini"_s});
 
     const auto restarted = reopenFromDisk();
@@ -388,16 +432,22 @@ void TestSettingsStore::unwritableFileReportedOnce_data()
 {
     QTest::addColumn<int>("obstacle");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder is a plain file") << int(FolderIsPlainFile) << u"Not a directory"_s;
-    QTest::newRow("file is a folder") << int(FileIsFolder) << u"Is a directory"_s;
-    QTest::newRow("read-only folder") << int(FolderReadOnly) << u"Permission denied"_s;
-    QTest::newRow("read-only file") << int(FileReadOnly) << u"Permission denied"_s;
+    QTest::addColumn<bool>("namesFolder"); // else the message names the file
+    QTest::newRow("folder is a plain file")
+        << int(FolderIsPlainFile) << u"Not a directory"_s << true;
+    QTest::newRow("file is a folder") << int(FileIsFolder) << u"Is a directory"_s << false;
+    QTest::newRow("read-only folder") << int(FolderReadOnly) << u"Permission denied"_s << true;
+    QTest::newRow("read-only file") << int(FileReadOnly) << u"Permission denied"_s << false;
+    // What cannot be read is not replaced either: its owner may still want it.
+    QTest::newRow("unreadable file") << int(FileUnreadable) << u"Permission denied"_s << false;
 }
 
 void TestSettingsStore::unwritableFileReportedOnce()
 {
     QFETCH(int, obstacle);
     QFETCH(QString, reason);
+    QFETCH(bool, namesFolder);
+    const QByteArray fixture = "[time]\ntiiki1=1\n";
 
     bool needsPermissions = false;
     switch (Obstacle(obstacle)) {
@@ -413,10 +463,12 @@ void TestSettingsStore::unwritableFileReportedOnce()
         needsPermissions = true;
         break;
     case FileReadOnly:
+    case FileUnreadable:
         QVERIFY(QDir().mkpath(configDir()));
-        QVERIFY(writeFile(configFile(), "[time]\ntiiki1=1\n"));
+        QVERIFY(writeFile(configFile(), fixture));
         QVERIFY(QFile::setPermissions(configDir(), Everyone));
-        QVERIFY(QFile::setPermissions(configFile(), ReadOnlyFile));
+        QVERIFY(QFile::setPermissions(
+            configFile(), obstacle == FileReadOnly ? ReadOnlyFile : QFile::Permissions()));
         needsPermissions = true;
         break;
     }
@@ -443,12 +495,16 @@ void TestSettingsStore::unwritableFileReportedOnce()
     user.reset();
 
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].contains(configFile()), qPrintable(messages[0]));
-    QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
+    QCOMPARE(messages[0].section(u'\n', 0, 0), u"設定を保存できません: "_s + configFile());
+    QCOMPARE(messages[0].section(u'\n', 1), namesFolder ? configDir() + u": "_s + reason : reason);
     int warningsNamingFile = 0;
     for (const QString &warning : log.warnings())
         warningsNamingFile += warning.contains(configFile()) ? 1 : 0;
     QCOMPARE(warningsNamingFile, 1);
+    if (obstacle == FileReadOnly || obstacle == FileUnreadable) {
+        QVERIFY(QFile::setPermissions(configFile(), QFile::ReadOwner));
+        QCOMPARE(readFile(configFile()), fixture);
+    }
 }
 
 void TestSettingsStore::savingResumesAfterFault()
@@ -475,25 +531,18 @@ void TestSettingsStore::savingResumesAfterFault()
 void TestSettingsStore::brokenFileKeptAsBackup_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("unreadable");
     QTest::addColumn<int>("earlierBackups");
 
-    const QByteArray valid = "[time]\ntiiki1=2\ntext20=東京\n";
-    QTest::newRow("no read permission") << valid << true << 0;
-    QTest::newRow("section header not closed") << QByteArray("[time\ntiiki1=2\n") << false << 0;
-    QTest::newRow("line that is no entry")
-        << QByteArray("[time]\ntiiki1=2\nthis line is no entry\n") << false << 0;
     // 東京 in a legacy Japanese encoding: decoding it would turn it into replacement characters.
-    QTest::newRow("not UTF-8") << QByteArray("[time]\ntiiki1=2\ntext20=\x93\x8c\x8b\x9e\n")
-                               << false << 0;
-    QTest::newRow("earlier backups in the way")
-        << QByteArray("[time\ntiiki1=2\n") << false << 2;
+    QTest::newRow("not UTF-8") << QByteArray("[time]\ntiiki1=2\ntext20=\x93\x8c\x8b\x9e\n") << 0;
+    QTest::newRow("NUL bytes") << QByteArray("[time]\ntiiki1=2\0\0\0\n", 18) << 0;
+    QTest::newRow("UTF-16, earlier backups in the way")
+        << QByteArray("\xff\xfe[\0t\0i\0m\0e\0]\0", 14) << 2;
 }
 
 void TestSettingsStore::brokenFileKeptAsBackup()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, unreadable);
     QFETCH(int, earlierBackups);
 
     QVERIFY(QDir().mkpath(configDir()));
@@ -504,24 +553,13 @@ void TestSettingsStore::brokenFileKeptAsBackup()
     for (int n = 0; n < earlierBackups; ++n)
         QVERIFY(writeFile(backupName(n), "older " + QByteArray::number(n)));
 
-    std::optional<AsOrdinaryUser> user;
-    if (unreadable) {
-        QVERIFY(QFile::setPermissions(configFile(), QFile::Permissions()));
-        QVERIFY(QFile::setPermissions(m_home->path(), Everyone));
-        QVERIFY(QFile::setPermissions(configDir(), Everyone));
-        user.emplace();
-        if (!user->ok())
-            QSKIP("running as root and cannot act as an ordinary user");
-    }
     {
         SettingsStore store(App);
         QCOMPARE(store.backupPath(), backupName(earlierBackups));
         QCOMPARE(store.read(Time, u"tiiki1"_s, u"absent"_s), u"absent"_s);
         store.write(Time, u"tiiki1"_s, u"5"_s);
     }
-    user.reset();
 
-    QVERIFY(QFile::setPermissions(backupName(earlierBackups), QFile::ReadOwner));
     QCOMPARE(readFile(backupName(earlierBackups)), bytes);
     for (int n = 0; n < earlierBackups; ++n)
         QCOMPARE(readFile(backupName(n)), "older " + QByteArray::number(n));
@@ -530,6 +568,389 @@ void TestSettingsStore::brokenFileKeptAsBackup()
     QVERIFY(restarted);
     QCOMPARE(restarted->backupPath(), QString());
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"5"_s);
+}
+
+void TestSettingsStore::earlierStoreFilesReadTheSame_data()
+{
+    valuesSurviveRestart_data();
+}
+
+// Files written before the key-file store, by the INI store it replaced, read the same, and
+// still do once the next save has rewritten them in the new form.
+void TestSettingsStore::earlierStoreFilesReadTheSame()
+{
+    QFETCH(QString, value);
+    {
+        QSettings earlier(configFile(), QSettings::IniFormat);
+        earlier.setValue(u"time/text20"_s, value);
+        earlier.setValue(u"time/tiiki1"_s, u"2"_s);
+        earlier.sync();
+        QCOMPARE(earlier.status(), QSettings::NoError);
+    }
+    {
+        SettingsStore store(App);
+        QCOMPARE(store.backupPath(), QString());
+        QCOMPARE(store.read(Time, u"text20"_s), value);
+        store.write(Time, u"tiiki1"_s, u"3"_s);
+    }
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"text20"_s), value);
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"3"_s);
+}
+
+void TestSettingsStore::handEditedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QByteArray>("kept"); // what the file still holds after a save
+
+    const QByteArray keyFile = "# orva settings, key-file format\n";
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[time]\ntext20=東京\n")
+                                     << u"text20"_s << u"東京"_s << QByteArray("\ntext20=東京\n");
+    QTest::newRow("# comment") << QByteArray("[time]\n# chosen by hand\ntext20=東京\n")
+                               << u"text20"_s << u"東京"_s << QByteArray("\n# chosen by hand\n");
+    QTest::newRow("; comment") << QByteArray("; chosen by hand\n[time]\ntext20=東京\n")
+                               << u"text20"_s << u"東京"_s << QByteArray("\n; chosen by hand\n");
+    QTest::newRow("line that is no entry")
+        << QByteArray("[time]\ntiiki1=2\nthis line is no entry\ntext20=東京\n") << u"text20"_s
+        << u"東京"_s << QByteArray("\nthis line is no entry\n");
+    QTest::newRow("section header not closed")
+        << QByteArray("[time\ntiiki2=2\n[time]\ntext20=東京\n") << u"text20"_s << u"東京"_s
+        << QByteArray("\n[time\ntiiki2=2\n");
+    QTest::newRow("entry before any section")
+        << QByteArray("tiiki1=3\n[time]\ntext20=東京\n") << u"text20"_s << u"東京"_s
+        << QByteArray("\ntiiki1=3\n");
+    QTest::newRow("trailing backslash") << QByteArray("[time]\ntext2=C:\\\ntext20=東京\n")
+                                        << u"text2"_s << u"C:\\"_s << QByteArray("\ntext20=東京\n");
+    QTest::newRow("unquoted comma")
+        << QByteArray("[time]\ntext2=Kuala Lumpur, Malaysia\n") << u"text2"_s
+        << u"Kuala Lumpur, Malaysia"_s << QByteArray("\ntext2=Kuala Lumpur, Malaysia\n");
+    QTest::newRow("CR LF line ends") << QByteArray("[time]\r\ntext20=東京\r\n") << u"text20"_s
+                                     << u"東京"_s << QByteArray("\ntext20=東京\n");
+    QTest::newRow("key-file escapes")
+        << keyFile + "[time]\ntext2=\\sa\\\\b\\s\n"
+        << u"text2"_s << u" a\\b "_s << QByteArray("\ntext2=\\sa\\\\b\\s\n");
+    QTest::newRow("backslash that is no key-file escape")
+        << keyFile + "[time]\ntext2=C:\\Orva\n"
+        << u"text2"_s << u"C:\\Orva"_s << QByteArray("\ntext2=C:\\Orva\n");
+}
+
+void TestSettingsStore::handEditedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QFETCH(QByteArray, kept);
+
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(writeFile(configFile(), bytes));
+    {
+        SettingsStore store(App);
+        QCOMPARE(store.backupPath(), QString());
+        QCOMPARE(store.read(Time, key), expected);
+        // Reading alone writes nothing.
+        QCOMPARE(readFile(configFile()), bytes);
+        store.write(Time, u"tiiki9"_s, u"5"_s);
+    }
+    const QByteArray saved = readFile(configFile());
+    QVERIFY2(saved.contains(kept), saved.constData());
+    QVERIFY(!QFileInfo::exists(configFile() + u".bak"_s));
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, key), expected);
+    QCOMPARE(restarted->read(Time, u"tiiki9"_s), u"5"_s);
+}
+
+// Two running copies of the program share the file; each save starts from the file as it is.
+void TestSettingsStore::instancesKeepEachOthersChoices()
+{
+    SettingsStore first(App);
+    SettingsStore second(App);
+    QHash<const SettingsStore *, std::pair<quint64, QStringList>> seen;
+    const QStringList keys{u"tiiki1"_s, u"tiiki2"_s, u"tiiki3"_s};
+    // Whatever a reader made of the values stays right as long as the revision stays.
+    const auto checkRevision = [&](const SettingsStore &store) {
+        QStringList values;
+        for (const QString &key : keys)
+            values.append(store.read(Time, key));
+        const auto before = seen.value(&store, {quint64(-1), QStringList()});
+        seen.insert(&store, {store.revision(), values});
+        return before.first != store.revision() || before.second == values;
+    };
+    QVERIFY(checkRevision(first));
+    QVERIFY(checkRevision(second));
+
+    const quint64 start = first.revision();
+    first.write(Time, u"tiiki1"_s, u"2"_s);
+    QVERIFY(first.revision() != start);
+    const quint64 afterWrite = first.revision();
+    first.write(Time, u"tiiki1"_s, u"2"_s);
+    QCOMPARE(first.revision(), afterWrite);
+    QVERIFY(checkRevision(first));
+
+    second.write(Time, u"tiiki2"_s, u"3"_s);
+    QCOMPARE(second.read(Time, u"tiiki1"_s), u"2"_s);
+    QVERIFY(checkRevision(second));
+    first.write(Time, u"tiiki3"_s, u"4"_s);
+    QCOMPARE(first.read(Time, u"tiiki2"_s), u"3"_s);
+    QVERIFY(checkRevision(first));
+
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"2"_s);
+    QCOMPARE(restarted->read(Time, u"tiiki2"_s), u"3"_s);
+    QCOMPARE(restarted->read(Time, u"tiiki3"_s), u"4"_s);
+}
+
+void TestSettingsStore::notRegularFileLeftAlone_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("FIFO") << int(Fifo);
+    QTest::newRow("link to a device") << int(LinkToDevice);
+    QTest::newRow("socket") << int(Socket);
+}
+
+// Opening a FIFO would block the program before its window shows; replacing a device or a
+// socket by a file would break what they are for.
+void TestSettingsStore::notRegularFileLeftAlone()
+{
+    QFETCH(int, kind);
+    QVERIFY(QDir().mkpath(configDir()));
+    const QByteArray path = QFile::encodeName(configFile());
+    int socketFd = -1;
+    switch (NotRegular(kind)) {
+    case Fifo:
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        break;
+    case LinkToDevice:
+        QCOMPARE(::symlink("/dev/null", path.constData()), 0);
+        break;
+    case Socket: {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socketFd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        break;
+    }
+    }
+    struct stat before
+    {
+    };
+    QCOMPARE(::lstat(path.constData(), &before), 0);
+
+    QStringList messages;
+    {
+        SettingsStore store(App);
+        store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+        // Told at start, not only at the first save.
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(store.read(Time, u"tiiki1"_s, u"absent"_s), u"absent"_s);
+        store.write(Time, u"tiiki1"_s, u"2"_s);
+        store.write(Time, u"tiiki2"_s, u"3"_s);
+        QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
+        QVERIFY(store.hasPendingWrites());
+    }
+    if (socketFd >= 0)
+        ::close(socketFd);
+
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(u"通常のファイルではありません"_s), qPrintable(messages[0]));
+    struct stat after
+    {
+    };
+    QCOMPARE(::lstat(path.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+    if (kind == LinkToDevice) {
+        struct stat device
+        {
+        };
+        QCOMPARE(::stat("/dev/null", &device), 0);
+        QVERIFY(S_ISCHR(device.st_mode));
+    }
+}
+
+// A user who keeps the settings elsewhere and links them in keeps the link.
+void TestSettingsStore::linkedFileReplacedWhereItIs()
+{
+    const QString elsewhere = m_home->path() + u"/dotfiles"_s;
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QDir().mkpath(configDir()));
+    const QString real = elsewhere + u"/orva.ini"_s;
+    QVERIFY(writeFile(real, "[time]\ntext20=東京\n"));
+    QVERIFY(QFile::link(real, configFile()));
+    {
+        SettingsStore store(App);
+        QCOMPARE(store.read(Time, u"text20"_s), u"東京"_s);
+        store.write(Time, u"tiiki1"_s, u"4"_s);
+        QVERIFY(!store.hasPendingWrites());
+    }
+    QCOMPARE(QFileInfo(configFile()).symLinkTarget(), real);
+    QCOMPARE(entriesOf(elsewhere), QStringList{u"orva.ini"_s});
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"text20"_s), u"東京"_s);
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"4"_s);
+}
+
+void TestSettingsStore::leftoverTemporariesRemoved()
+{
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(writeFile(configFile(), "[time]\ntiiki1=2\n"));
+    const QStringList leftovers{u"orva.ini.Ab12Cd"_s, u"orva.ini.x9Z0qQ"_s};
+    // Not the store's temporaries: other names, a folder, a backup.
+    const QStringList others{u"orva.ini.Ab12C"_s, u"orva.ini.bak"_s, u"orva.ini.bak.12"_s,
+                             u"other.ini.Ab12Cd"_s};
+    for (const QString &name : leftovers + others)
+        QVERIFY(writeFile(configDir() + u'/' + name, "x"));
+    QVERIFY(QDir().mkpath(configDir() + u"/orva.ini.AAAAAA"_s));
+    // A lock left as a folder once stopped every save; the store takes no lock.
+    QVERIFY(QDir().mkpath(configDir() + u"/orva.ini.lock"_s));
+
+    SettingsStore store(App);
+    QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
+    store.write(Time, u"tiiki2"_s, u"3"_s);
+    QVERIFY(!store.hasPendingWrites());
+    QStringList expected =
+        others + QStringList{u"orva.ini"_s, u"orva.ini.AAAAAA"_s, u"orva.ini.lock"_s};
+    expected.sort();
+    QCOMPARE(entriesOf(configDir()), expected);
+}
+
+// A full disk, without root or a special filesystem: a file-size limit makes every write
+// beyond the old size fail.
+void TestSettingsStore::fullFileKeepsItsBytes()
+{
+    {
+        SettingsStore store(App);
+        store.write(Time, u"text20"_s, u"東京"_s);
+        store.write(Time, u"tiiki1"_s, u"1"_s);
+    }
+    const QByteArray old = readFile(configFile());
+    QVERIFY(!old.isEmpty());
+
+    const QString file = configFile();
+    const int code = exitCodeInChild([&old, &file] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        QStringList messages;
+        SettingsStore store(App);
+        store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 10;
+        const rlim_t unlimited = limit.rlim_cur;
+        limit.rlim_cur = rlim_t(old.size());
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 11;
+        // A change early in the file, so that a file rewritten in place would differ from
+        // the old one within the old length.
+        store.write(Time, u"text20"_s, QString(200, u'x'));
+        store.write(Time, u"text4"_s, QString(100, u'y'));
+        if (messages.size() != 1)
+            return 12;
+        if (!messages[0].contains(QString::fromUtf8(std::strerror(EFBIG))))
+            return 13;
+        if (readFile(file) != old || !store.hasPendingWrites())
+            return 14;
+        limit.rlim_cur = unlimited;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 15;
+        store.write(Time, u"tiiki1"_s, u"2"_s);
+        return messages.size() == 1 && !store.hasPendingWrites() ? 0 : 16;
+    });
+    QCOMPARE(code, 0);
+
+    QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"text20"_s), QString(200, u'x'));
+    QCOMPARE(restarted->read(Time, u"text4"_s), QString(100, u'y'));
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"2"_s);
+}
+
+// Every save replaces the whole file, so after a kill at any moment the file holds the values
+// of some prefix of the writes made: each key its old or its new value.
+void TestSettingsStore::killedSavesLeaveOldOrNew()
+{
+    const QStringList keys{u"text1"_s, u"text2"_s, u"text19"_s, u"text20"_s};
+    QStringList state;
+    {
+        SettingsStore store(App);
+        for (const QString &key : keys) {
+            store.write(Time, key, u"start"_s);
+            state.append(u"start"_s);
+        }
+    }
+    auto *random = QRandomGenerator::global();
+    int killedMidSave = 0;
+    for (int round = 0; round < 300; ++round) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            SettingsStore store(App);
+            for (qsizetype j = 0;; ++j)
+                store.write(Time, keys[j % keys.size()], u"%1:%2"_s.arg(round).arg(j));
+        }
+        ::usleep(useconds_t(random->bounded(200, 4000)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        killedMidSave += entriesOf(configDir()).size() > 1 ? 1 : 0;
+
+        SettingsStore store(App);
+        QCOMPARE(store.backupPath(), QString());
+        QStringList found;
+        qsizetype writes = 0;
+        for (const QString &key : keys) {
+            found.append(store.read(Time, key));
+            const QString prefix = u"%1:"_s.arg(round);
+            if (found.last().startsWith(prefix))
+                writes = std::max(writes, found.last().mid(prefix.size()).toLongLong() + 1);
+        }
+        QStringList expected = state;
+        for (qsizetype j = 0; j < writes; ++j)
+            expected[j % keys.size()] = u"%1:%2"_s.arg(round).arg(j);
+        QCOMPARE(found, expected);
+        state = found;
+        QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+    }
+    // Some kills did land inside a save, leaving its temporary file for the next start.
+    QVERIFY(killedMidSave > 0);
+}
+
+// A file that is not text and cannot be moved aside is the user's last copy: the program runs
+// on an empty memory and never saves over it.
+void TestSettingsStore::unkeptBrokenFileNeverReplaced()
+{
+    const QByteArray bytes("[time]\ntiiki1=2\0\0", 17);
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(writeFile(configFile(), bytes));
+    QVERIFY(QFile::setPermissions(m_home->path(), Everyone));
+    QVERIFY(QFile::setPermissions(configDir(), ReadOnlyFolder));
+    QVERIFY(QFile::setPermissions(configFile(), Everyone));
+    AsOrdinaryUser user;
+    if (!user.ok())
+        QSKIP("running as root and cannot act as an ordinary user");
+
+    QStringList messages;
+    SettingsStore store(App);
+    store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(store.backupPath(), QString());
+    QCOMPARE(store.read(Time, u"tiiki1"_s, u"absent"_s), u"absent"_s);
+    store.write(Time, u"tiiki1"_s, u"3"_s);
+    store.write(Time, u"tiiki2"_s, u"4"_s);
+    QCOMPARE(store.read(Time, u"tiiki1"_s), u"3"_s);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(u"Permission denied"_s), qPrintable(messages[0]));
+    QCOMPARE(readFile(configFile()), bytes);
+    QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
