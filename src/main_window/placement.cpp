@@ -106,9 +106,10 @@ void restore(const SettingsStore &store, QWidget &window)
     const QString top = store.read(keys::position(), keys::top(), zero);
     const QString state = store.read(keys::position(), keys::winState(), zero);
 
-    // Created now, so that the frame is known wherever the platform can tell it before the
-    // window is shown; the mend needs the outer size.
-    (void)window.winId();
+    // Not created before this: a move of a window not yet created places its frame's outer
+    // corner, where a created one would place its client area and so drift by the frame.
+    // The frame's size is unknown until the window manager has framed the window, so the
+    // mend works with the client size.
     QScreen *screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QSize extent = screen->size() * kTwipsPerPixel;
