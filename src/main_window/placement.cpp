@@ -7,8 +7,11 @@
 #include "twips.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -40,6 +43,70 @@ int clampAxis(int start, int length, int areaStart, int areaLength)
         return areaStart;
     return std::clamp(start, areaStart, areaStart + areaLength - length);
 }
+
+QList<QRect> availableAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen *each : QGuiApplication::screens())
+        areas.append(each->availableGeometry());
+    return areas;
+}
+
+// The frame's size is known only once the window manager has framed the shown window. Then,
+// once, the mend is checked again with the real outer rectangle, so that a title bar cannot
+// stay below the screen's bottom edge.
+class FramedMend final : public QObject
+{
+public:
+    explicit FramedMend(QWidget &window) : QObject(&window), m_window(&window)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            // A window manager that draws no frame never reports one: stop waiting.
+            QTimer::singleShot(3000, this, &QObject::deleteLater);
+            [[fallthrough]];
+        case QEvent::Move:
+        case QEvent::Resize:
+            // After the events at hand: while a window is being framed its corner and its
+            // frame are updated one event apart.
+            if (!m_pending) {
+                m_pending = true;
+                QTimer::singleShot(0, this, &FramedMend::check);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void check()
+    {
+        m_pending = false;
+        QWidget *w = m_window;
+        if (!w || !w->isVisible() || w->windowState() != Qt::WindowNoState || !w->windowHandle()
+            || w->windowHandle()->frameMargins().isNull())
+            return;
+        const QRect frame = w->frameGeometry();
+        const QPoint corner = keepOnScreen(frame, availableAreas());
+        w->removeEventFilter(this);
+        deleteLater();
+        // The frame's corner, explicitly: a created widget's move() places its client area
+        // on some platforms.
+        if (corner != frame.topLeft())
+            w->windowHandle()->setFramePosition(corner);
+    }
+
+    QPointer<QWidget> m_window;
+    bool m_pending = false;
+};
 
 } // namespace
 
@@ -109,7 +176,7 @@ void restore(const SettingsStore &store, QWidget &window)
     // Not created before this: a move of a window not yet created places its frame's outer
     // corner, where a created one would place its client area and so drift by the frame.
     // The frame's size is unknown until the window manager has framed the window, so the
-    // mend works with the client size.
+    // mend works with the client size now and with the frame's once it is known.
     QScreen *screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QSize extent = screen->size() * kTwipsPerPixel;
@@ -118,10 +185,9 @@ void restore(const SettingsStore &store, QWidget &window)
         if (x || y) {
             const QPoint wanted(x ? twipsToPixels(*x) : window.pos().x(),
                                 y ? twipsToPixels(*y) : window.pos().y());
-            QList<QRect> areas;
-            for (const QScreen *each : QGuiApplication::screens())
-                areas.append(each->availableGeometry());
-            window.move(keepOnScreen(QRect(wanted, window.frameGeometry().size()), areas));
+            window.move(keepOnScreen(QRect(wanted, window.frameGeometry().size()),
+                                     availableAreas()));
+            new FramedMend(window);
         }
     }
 

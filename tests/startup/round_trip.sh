@@ -26,8 +26,15 @@ wait_for() { # title -> window id
   done
   echo "no window $1" >&2; return 1
 }
+frame_of() { # client id -> the window manager's frame window around it
+  xwininfo -id "$1" -tree | awk '/Parent window id/{print $4}'
+}
 frame_corner() { # client id -> outer corner of its frame, "x,y"
-  xwininfo -id "$1" -frame | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x "," y}'
+  xwininfo -id "$(frame_of "$1")" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x "," y}'
+}
+frame_box() { # client id -> "left top right bottom" of its frame, exclusive
+  xwininfo -id "$(frame_of "$1")" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /Width/{w=$NF} /Height/{h=$NF} END{print x, y, x + w, y + h}'
 }
 
 "$bin" & app=$!
@@ -53,3 +60,16 @@ for round in 1 2 3; do
   wait $app
 done
 echo "frame stayed at $left over three restarts"
+
+# Stored on a larger screen: the next start brings the whole frame back onto this one.
+sed -i -e 's/^left=.*/left=18750/' -e 's/^top=.*/top=15000/' "$XDG_CONFIG_HOME/orva/orva.ini"
+"$bin" & app=$!
+main=$(wait_for "Orvanta Ver 1.70")
+sleep 1
+read -r l t r b < <(frame_box "$main")
+xdotool windowactivate --sync "$main" key alt+F4
+wait $app
+if [ "$l" -lt 0 ] || [ "$t" -lt 0 ] || [ "$r" -gt 1280 ] || [ "$b" -gt 1024 ]; then
+  echo "off-screen placement came back at $l,$t-$r,$b" >&2; exit 1
+fi
+echo "off-screen placement came back whole at $l,$t-$r,$b"

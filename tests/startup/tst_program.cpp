@@ -13,6 +13,7 @@
 #include "splash_window.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -90,6 +91,8 @@ private slots:
 
     void everyCloseStoresWhatExitStores_data();
     void everyCloseStoresWhatExitStores();
+    void storedOffTheScreenComesBackWhole_data();
+    void storedOffTheScreenComesBackWhole();
     void exitMinimisedKeepsOldPosition();
     void exitEndsWithHiddenDialog();
     void sessionEndStoresAtOnce();
@@ -309,6 +312,39 @@ void TestProgram::everyCloseStoresWhatExitStores()
     restartProgram();
     m_program->start();
     QCOMPARE(m_program->mainWindow()->pos(), QPoint(120, 70));
+}
+
+void TestProgram::storedOffTheScreenComesBackWhole_data()
+{
+    QTest::addColumn<QPoint>("stored"); // pixels, on a 1280 x 1024 screen
+    QTest::newRow("off the right edge") << QPoint(1200, 100);
+    QTest::newRow("off the bottom edge") << QPoint(100, 1000);
+    QTest::newRow("off both") << QPoint(1270, 1020);
+}
+
+void TestProgram::storedOffTheScreenComesBackWhole()
+{
+    QFETCH(QPoint, stored);
+    put(keys::time(), keys::firstRunDone(), u"true"_s);
+    put(keys::position(), keys::left(), QString::number(stored.x() * 15));
+    put(keys::position(), keys::top(), QString::number(stored.y() * 15));
+    m_program->start();
+    MainWindow *main = m_program->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    // The whole frame, title bar included, on the screen it was nearest to.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_VERIFY2(area.contains(main->frameGeometry()),
+                 qPrintable(u"frame at %1,%2"_s.arg(main->x()).arg(main->y())));
+    QVERIFY(main->frameGeometry().size() != main->size()); // framed, as a window manager does
+    // Moved only as far as needed: its right or bottom edge lies on the screen's.
+    if (stored.x() > area.right() - main->frameGeometry().width())
+        QCOMPARE(main->frameGeometry().right(), area.right());
+    else
+        QCOMPARE(main->x(), stored.x());
+    if (stored.y() > area.bottom() - main->frameGeometry().height())
+        QCOMPARE(main->frameGeometry().bottom(), area.bottom());
+    else
+        QCOMPARE(main->y(), stored.y());
 }
 
 void TestProgram::exitMinimisedKeepsOldPosition()
