@@ -131,12 +131,12 @@ public:
         return QSize(side, side);
     }
 
+    // What a window manager is offered for the window's icon, up to 64 px at 2x. Larger
+    // sizes are drawn only when asked for.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
-        QList<QSize> sizes;
-        for (int side : kIconSizes)
-            sizes.append(QSize(side, side));
-        return sizes;
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32),
+                QSize(48, 48), QSize(64, 64), QSize(128, 128)};
     }
 
     QString key() const override { return QStringLiteral("orvanta-globe"); }

@@ -384,8 +384,8 @@ void TestStartup::iconsAreDrawnAtTheSizeShown()
     QImage drawn = shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     drawn.setDevicePixelRatio(1.0);
     QCOMPARE(drawn, artwork::globe(pixels, artwork::kClockBand));
-    // The desktop's sizes are offered, so a window manager need not scale.
-    QVERIFY(artwork::programIcon().availableSizes().contains(QSize(256, 256)));
+    // A taskbar's sizes are offered, up to 64 px at 2x, so a window manager need not scale.
+    QVERIFY(artwork::programIcon().availableSizes().contains(QSize(128, 128)));
 }
 
 QTEST_MAIN(TestStartup)
