@@ -42,7 +42,7 @@ int countWindows(const QString &name)
 class SplashProbe final : public QObject
 {
 public:
-    enum class Act { Watch, Key, Click };
+    enum class Act { Watch, Key, Click, Terminate };
     explicit SplashProbe(Act act) : m_act(act) { qApp->installEventFilter(this); }
     bool seen = false;
 
@@ -55,6 +55,8 @@ protected:
             if (m_act == Act::Key)
                 QCoreApplication::postEvent(splash, new QKeyEvent(QEvent::KeyPress, Qt::Key_A,
                                                                   Qt::NoModifier, u"a"_s));
+            if (m_act == Act::Terminate)
+                std::raise(SIGTERM);
             if (m_act == Act::Click)
                 QCoreApplication::postEvent(
                     splash->frame(), new QMouseEvent(QEvent::MouseButtonPress, QPointF(4, 4),
@@ -89,6 +91,8 @@ private slots:
     void inputWhilePaintingOpensNextWindowOnce_data();
     void inputWhilePaintingOpensNextWindowOnce();
 
+    void signalWhilePaintingOpensNothing_data();
+    void signalWhilePaintingOpensNothing();
     void everyCloseStoresWhatExitStores_data();
     void everyCloseStoresWhatExitStores();
     void storedOffTheScreenComesBackWhole_data();
@@ -268,6 +272,28 @@ void TestProgram::inputWhilePaintingOpensNextWindowOnce()
     QCOMPARE(countWindows(next), 1);
     QCOMPARE(m_program->splash(), nullptr);
     QVERIFY(m_program->hasOpenWindow());
+}
+
+void TestProgram::signalWhilePaintingOpensNothing_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("first start") << QString();
+    QTest::newRow("later start") << u"true"_s;
+}
+
+void TestProgram::signalWhilePaintingOpensNothing()
+{
+    QFETCH(QString, flag);
+    if (!flag.isEmpty())
+        put(keys::time(), keys::firstRunDone(), flag);
+    SignalWatcher watcher({SIGTERM});
+    connect(&watcher, &SignalWatcher::caught, m_program.get(), &Program::exit);
+    SplashProbe probe(SplashProbe::Act::Terminate);
+    m_program->start();
+    QVERIFY(probe.seen);
+    verifyAllClosed();
+    QCOMPARE(countWindows(u"Form1"_s), 0);
+    QCOMPARE(countWindows(u"Form3"_s), 0);
 }
 
 void TestProgram::everyCloseStoresWhatExitStores_data()

@@ -51,6 +51,7 @@ private slots:
     void splashClosesAfterRouting();
     void clickOnFrameClosesButLabelsDoNot();
 
+    void everyShownTextHasAnAccessibleName();
     void iconsAreDrawnOncePerRun();
     void iconsAreDrawnAtTheSizeShown_data();
     void iconsAreDrawnAtTheSizeShown();
@@ -346,6 +347,22 @@ void TestStartup::clickOnFrameClosesButLabelsDoNot()
     QVERIFY(splash.isVisible());
     QTest::mouseClick(splash.frame(), Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(!splash.isVisible());
+}
+
+void TestStartup::everyShownTextHasAnAccessibleName()
+{
+    FirstRunDialog dialog(*m_store);
+    SplashWindow splash(*m_store);
+    for (const QWidget *window : {static_cast<QWidget *>(&dialog), static_cast<QWidget *>(&splash)}) {
+        for (QWidget *control : window->findChildren<QWidget *>()) {
+            if (!qobject_cast<QLabel *>(control) && !qobject_cast<QPushButton *>(control))
+                continue;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(a);
+            QVERIFY2(!a->text(QAccessible::Name).trimmed().isEmpty(),
+                     qPrintable(control->objectName()));
+        }
+    }
 }
 
 void TestStartup::iconsAreDrawnOncePerRun()
