@@ -10,11 +10,11 @@
 #include "twips.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace orvanta {
@@ -89,11 +89,14 @@ void SplashWindow::showAndPaint()
     // The one pass over pending events, in which a key or a click may come.
     QCoreApplication::processEvents();
     // The window system may expose the window a little later; wait for that, taking no
-    // input meanwhile, so that the splash is on the screen before the routing starts.
-    QDeadlineTimer deadline(250);
-    while (isVisible() && windowHandle() && !windowHandle()->isExposed() && !deadline.hasExpired())
+    // input meanwhile, so that the splash is on the screen before the routing starts. The
+    // timer bounds the wait where no exposure ever comes.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    giveUp.start(250);
+    while (isVisible() && windowHandle() && !windowHandle()->isExposed() && giveUp.isActive())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
-                                        | QEventLoop::WaitForMoreEvents, 20);
+                                        | QEventLoop::WaitForMoreEvents);
 }
 
 void SplashWindow::route(const QString &flag)

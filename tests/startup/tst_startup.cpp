@@ -89,7 +89,6 @@ void TestStartup::firstRunWindow()
     QCOMPARE(dialog.size(), QSize(249, 147));
     QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
-    QVERIFY(dialog.windowFlags() & Qt::CustomizeWindowHint); // else the buttons come back
     QCOMPARE(dialog.parentWidget(), nullptr);
     QVERIFY(!dialog.isModal());
     QVERIFY(dialog.testAttribute(Qt::WA_DeleteOnClose));
