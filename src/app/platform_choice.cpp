@@ -11,7 +11,8 @@ QByteArray preferredPlatform(QByteArrayView userPlatform, QByteArrayView wayland
 {
     if (!userPlatform.isEmpty() || x11Display.isEmpty())
         return {};
-    const bool wayland = !waylandDisplay.isEmpty() || sessionType.compare("wayland", Qt::CaseInsensitive) == 0;
+    const bool wayland =
+        !waylandDisplay.isEmpty() || sessionType.compare("wayland", Qt::CaseInsensitive) == 0;
     return wayland ? QByteArrayLiteral("xcb") : QByteArray();
 }
 

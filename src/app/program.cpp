@@ -23,8 +23,7 @@ Program::~Program()
 void Program::start()
 {
     m_splash = std::make_unique<SplashWindow>(m_store);
-    connect(m_splash.get(), &SplashWindow::firstRunRequested, this,
-            &Program::showFirstRunDialog);
+    connect(m_splash.get(), &SplashWindow::firstRunRequested, this, &Program::showFirstRunDialog);
     connect(m_splash.get(), &SplashWindow::mainWindowRequested, this, &Program::showMainWindow);
     m_splash->runLoadStep();
     // Closed by now, and never opened again during the run.

@@ -113,16 +113,15 @@ public:
         return drawn;
     }
 
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
-               QIcon::State state) override
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
         drawn.setDevicePixelRatio(ratio);
         const QSize shown = drawn.deviceIndependentSize().toSize();
-        painter->drawPixmap(QRect(QPoint(), shown).translated(
-                                rect.center() - QRect(QPoint(), shown).center()),
-                            drawn);
+        painter->drawPixmap(
+            QRect(QPoint(), shown).translated(rect.center() - QRect(QPoint(), shown).center()),
+            drawn);
     }
 
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
@@ -163,8 +162,7 @@ QIcon dialogIcon()
 
 QPixmap splashLogo(QSize size, qreal devicePixelRatio)
 {
-    QPixmap logo = QPixmap::fromImage(
-        globe((QSizeF(size) * devicePixelRatio).toSize(), kLogoBand));
+    QPixmap logo = QPixmap::fromImage(globe((QSizeF(size) * devicePixelRatio).toSize(), kLogoBand));
     logo.setDevicePixelRatio(devicePixelRatio);
     return logo;
 }

@@ -28,7 +28,10 @@ inline constexpr std::array<int, 8> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 2
 // The globe at `size` pixels, stretched to it when it is not square, crossed by the clock
 // band when `band` is valid. Flat colours only, a handful of them, as a palette icon has.
 QImage globe(QSize size, const QColor &band);
-inline QImage globe(int size, const QColor &band) { return globe(QSize(size, size), band); }
+inline QImage globe(int size, const QColor &band)
+{
+    return globe(QSize(size, size), band);
+}
 
 // The main window's icon: the globe with the red clock band. One icon per run; each size
 // is drawn the first time it is asked for and then kept.

@@ -91,8 +91,8 @@ private:
     {
         m_pending = false;
         QWidget *w = m_window;
-        if (!w || !w->isVisible() || w->windowState() != Qt::WindowNoState || !w->windowHandle()
-            || w->windowHandle()->frameMargins().isNull())
+        if (!w || !w->isVisible() || w->windowState() != Qt::WindowNoState || !w->windowHandle() ||
+            w->windowHandle()->frameMargins().isNull())
             return;
         const QRect frame = w->frameGeometry();
         const QPoint corner = keepOnScreen(frame, availableAreas());
@@ -185,8 +185,8 @@ void restore(const SettingsStore &store, QWidget &window)
         if (x || y) {
             const QPoint wanted(x ? twipsToPixels(*x) : window.pos().x(),
                                 y ? twipsToPixels(*y) : window.pos().y());
-            window.move(keepOnScreen(QRect(wanted, window.frameGeometry().size()),
-                                     availableAreas()));
+            window.move(
+                keepOnScreen(QRect(wanted, window.frameGeometry().size()), availableAreas()));
             new FramedMend(window);
         }
     }

@@ -51,8 +51,8 @@ FirstRunDialog::FirstRunDialog(SettingsStore &store) : m_store(store)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(form3::kTitle.toString());
     setWindowIcon(artwork::dialogIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     // The frame may be resized; the controls keep their design positions.
     resize(twipsToPixels(form3::kClientWidth), twipsToPixels(form3::kClientHeight));
 

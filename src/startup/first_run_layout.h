@@ -24,8 +24,8 @@ struct Control
 
 inline constexpr Control kFrame{u"Frame1", u"", 120, 0, 3495, 2055, u""};
 // Sizes itself to its text; the width is the design's.
-inline constexpr Control kLabel{u"Label1", u"Frame1", 120, 600, 3255, 225,
-                                u"Orvantaの初期設定をします"};
+inline constexpr Control kLabel{
+    u"Label1", u"Frame1", 120, 600, 3255, 225, u"Orvantaの初期設定をします"};
 inline constexpr double kLabelPointSize = 11.25;
 inline constexpr Control kOkButton{u"Command1", u"Frame1", 960, 1200, 1455, 375, u"OK"};
 

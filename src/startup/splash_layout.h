@@ -38,8 +38,7 @@ inline constexpr std::array<Label, 4> kLabels = {{
     {{u"lblVersion", 2760, 1440, 1920, 555}, u"Ver1.70", 27.75, false, Qt::AlignRight},
     {{u"Label1", 1680, 2280, 4875, 405}, u"© 2026 Orvanta", 20.25, true, Qt::AlignLeft},
     // The maker's name follows three spaces.
-    {{u"lblCompany", 2400, 3000, 3375, 435}, u"   Orvanta Project", 21.75, true,
-     Qt::AlignLeft},
+    {{u"lblCompany", 2400, 3000, 3375, 435}, u"   Orvanta Project", 21.75, true, Qt::AlignLeft},
 }};
 
 } // namespace orvanta::splash

@@ -95,8 +95,8 @@ void SplashWindow::showAndPaint()
     giveUp.setSingleShot(true);
     giveUp.start(250);
     while (isVisible() && windowHandle() && !windowHandle()->isExposed() && giveUp.isActive())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
-                                        | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
 }
 
 void SplashWindow::route(const QString &flag)

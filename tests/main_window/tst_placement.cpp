@@ -100,15 +100,14 @@ void TestPlacement::keepOnScreen_data()
     QTest::newRow("off the right edge") << QRect(1200, 50, 870, 570) << one << QPoint(410, 50);
     QTest::newRow("off the bottom edge") << QRect(100, 900, 870, 570) << one << QPoint(100, 430);
     QTest::newRow("off both") << QRect(1279, 999, 870, 570) << one << QPoint(410, 430);
-    QTest::newRow("under a top panel") << QRect(10, 0, 300, 200) << Areas{QRect(0, 30, 1280, 970)}
-                                       << QPoint(10, 30);
-    QTest::newRow("on the second monitor") << QRect(1500, 100, 870, 570) << two
-                                           << QPoint(1500, 100);
-    QTest::newRow("across both monitors") << QRect(1000, 100, 870, 570) << two
-                                          << QPoint(1280, 100);
+    QTest::newRow("under a top panel")
+        << QRect(10, 0, 300, 200) << Areas{QRect(0, 30, 1280, 970)} << QPoint(10, 30);
+    QTest::newRow("on the second monitor")
+        << QRect(1500, 100, 870, 570) << two << QPoint(1500, 100);
+    QTest::newRow("across both monitors") << QRect(1000, 100, 870, 570) << two << QPoint(1280, 100);
     QTest::newRow("monitor unplugged") << QRect(2500, 300, 870, 570) << one << QPoint(410, 300);
-    QTest::newRow("larger than the screen") << QRect(-50, -20, 870, 570)
-                                            << Areas{QRect(0, 0, 800, 600)} << QPoint(0, 0);
+    QTest::newRow("larger than the screen")
+        << QRect(-50, -20, 870, 570) << Areas{QRect(0, 0, 800, 600)} << QPoint(0, 0);
     QTest::newRow("no screen") << QRect(-50, -20, 870, 570) << Areas{} << QPoint(-50, -20);
 }
 

@@ -13,11 +13,11 @@
 #include "splash_window.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,15 +53,15 @@ protected:
         if (splash && event->type() == QEvent::Show && !seen) {
             seen = true;
             if (m_act == Act::Key)
-                QCoreApplication::postEvent(splash, new QKeyEvent(QEvent::KeyPress, Qt::Key_A,
-                                                                  Qt::NoModifier, u"a"_s));
+                QCoreApplication::postEvent(
+                    splash, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s));
             if (m_act == Act::Terminate)
                 std::raise(SIGTERM);
             if (m_act == Act::Click)
-                QCoreApplication::postEvent(
-                    splash->frame(), new QMouseEvent(QEvent::MouseButtonPress, QPointF(4, 4),
-                                                     QPointF(4, 4), Qt::LeftButton,
-                                                     Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(splash->frame(),
+                                            new QMouseEvent(QEvent::MouseButtonPress, QPointF(4, 4),
+                                                            QPointF(4, 4), Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
         }
         return false;
     }
@@ -178,9 +178,9 @@ void TestProgram::okOpensMainWindowWithDefaults()
     QVERIFY(main && main->isVisible());
     QCOMPARE(main->pos(), QPoint(0, 0));
     QCOMPARE(main->windowState() & Qt::WindowMinimized, 0);
-    const QStringList cities = {u"ロンドン"_s, u"ベルリン"_s, u"モスクワ"_s,
-                                u"ジャカルタ"_s, u"東京"_s, u"シドニー"_s,
-                                u"ホノルル"_s, u"ロサンゼルス"_s, u"ニューヨーク"_s};
+    const QStringList cities = {u"ロンドン"_s,   u"ベルリン"_s,     u"モスクワ"_s,
+                                u"ジャカルタ"_s, u"東京"_s,         u"シドニー"_s,
+                                u"ホノルル"_s,   u"ロサンゼルス"_s, u"ニューヨーク"_s};
     for (int k = 1; k <= 9; ++k)
         QCOMPARE(main->nameBox(k)->text(), cities[k - 1]);
     QCOMPARE(m_store->read(keys::time(), keys::firstRunDone()), u"true"_s);
@@ -253,8 +253,8 @@ void TestProgram::inputWhilePaintingOpensNextWindowOnce()
         int *count;
         bool eventFilter(QObject *o, QEvent *e) override
         {
-            if (e->type() == QEvent::Show && o->isWidgetType() && o->objectName() == name
-                && static_cast<QWidget *>(o)->isWindow() && !shown.contains(o)) {
+            if (e->type() == QEvent::Show && o->isWidgetType() && o->objectName() == name &&
+                static_cast<QWidget *>(o)->isWindow() && !shown.contains(o)) {
                 shown.insert(o);
                 ++*count;
             }
@@ -453,14 +453,31 @@ void TestProgram::platform_data()
     QTest::addColumn<QByteArray>("session");
     QTest::addColumn<QByteArray>("display");
     QTest::addColumn<QByteArray>("chosen");
-    QTest::newRow("Wayland with XWayland") << ""_ba << "wayland-0"_ba << "wayland"_ba << ":0"_ba
+    QTest::newRow("Wayland with XWayland") << ""_ba
+                                           << "wayland-0"_ba
+                                           << "wayland"_ba
+                                           << ":0"_ba
                                            << "xcb"_ba;
-    QTest::newRow("session type only") << ""_ba << ""_ba << "Wayland"_ba << ":1"_ba << "xcb"_ba;
-    QTest::newRow("Wayland without X11") << ""_ba << "wayland-0"_ba << "wayland"_ba << ""_ba
+    QTest::newRow("session type only") << ""_ba
+                                       << ""_ba
+                                       << "Wayland"_ba
+                                       << ":1"_ba
+                                       << "xcb"_ba;
+    QTest::newRow("Wayland without X11") << ""_ba
+                                         << "wayland-0"_ba
+                                         << "wayland"_ba
+                                         << ""_ba
                                          << ""_ba;
-    QTest::newRow("user's choice kept") << "wayland"_ba << "wayland-0"_ba << "wayland"_ba
-                                        << ":0"_ba << ""_ba;
-    QTest::newRow("X11 session") << ""_ba << ""_ba << "x11"_ba << ":0"_ba << ""_ba;
+    QTest::newRow("user's choice kept") << "wayland"_ba
+                                        << "wayland-0"_ba
+                                        << "wayland"_ba
+                                        << ":0"_ba
+                                        << ""_ba;
+    QTest::newRow("X11 session") << ""_ba
+                                 << ""_ba
+                                 << "x11"_ba
+                                 << ":0"_ba
+                                 << ""_ba;
 }
 
 void TestProgram::platform()

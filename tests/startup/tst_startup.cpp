@@ -87,7 +87,8 @@ void TestStartup::firstRunWindow()
     QCOMPARE(dialog.objectName(), u"Form3"_s);
     QCOMPARE(dialog.windowTitle(), u"初期設定"_s);
     QCOMPARE(dialog.size(), QSize(249, 147));
-    QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(
+        !(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(dialog.parentWidget(), nullptr);
     QVERIFY(!dialog.isModal());
@@ -108,7 +109,8 @@ void TestStartup::firstRunControls_data()
     QTest::addColumn<QPoint>("topLeft"); // pixels: the design's twips / 15
     QTest::addColumn<QSize>("size");     // empty: sized to the text
     QTest::addColumn<QString>("text");
-    QTest::newRow("Frame1") << u"Frame1"_s << u"Form3"_s << QPoint(8, 0) << QSize(233, 137) << u""_s;
+    QTest::newRow("Frame1") << u"Frame1"_s << u"Form3"_s << QPoint(8, 0) << QSize(233, 137)
+                            << u""_s;
     QTest::newRow("Label1") << u"Label1"_s << u"Frame1"_s << QPoint(8, 40) << QSize()
                             << u"Orvantaの初期設定をします"_s;
     QTest::newRow("Command1") << u"Command1"_s << u"Frame1"_s << QPoint(64, 80) << QSize(97, 25)
@@ -152,9 +154,8 @@ void TestStartup::confirmWritesDefaultsThenAsksForMainWindow()
         order << entry.key + u'=' + entry.value;
     QCOMPARE(order, QStringList({u"tiiki1=1"_s, u"tiiki2=1"_s, u"tiiki3=1"_s, u"tiiki4=1"_s,
                                  u"tiiki5=1"_s, u"tiiki6=1"_s, u"tiiki7=1"_s, u"tiiki8=1"_s,
-                                 u"tiiki9=1"_s, u"option47=true"_s, u"option48=true"_s,
-                                 u"pop1=2"_s, u"pop2=2"_s, u"pop3=2"_s, u"text19=9"_s,
-                                 u"text20=東京"_s}));
+                                 u"tiiki9=1"_s, u"option47=true"_s, u"option48=true"_s, u"pop1=2"_s,
+                                 u"pop2=2"_s, u"pop3=2"_s, u"text19=9"_s, u"text20=東京"_s}));
 
     auto *dialog = new FirstRunDialog(*m_store);
     QPointer<FirstRunDialog> alive(dialog);
@@ -229,10 +230,12 @@ void TestStartup::splashWindow()
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     const QRect screen = splash.screen()->geometry();
-    QVERIFY2(qAbs(splash.frameGeometry().center().x() - screen.center().x()) <= 1
-                 && qAbs(splash.frameGeometry().center().y() - screen.center().y()) <= 1,
-             qPrintable(u"%1,%2 on %3x%4"_s.arg(splash.x()).arg(splash.y())
-                            .arg(screen.width()).arg(screen.height())));
+    QVERIFY2(qAbs(splash.frameGeometry().center().x() - screen.center().x()) <= 1 &&
+                 qAbs(splash.frameGeometry().center().y() - screen.center().y()) <= 1,
+             qPrintable(u"%1,%2 on %3x%4"_s.arg(splash.x())
+                            .arg(splash.y())
+                            .arg(screen.width())
+                            .arg(screen.height())));
 }
 
 void TestStartup::splashLabels_data()
@@ -242,8 +245,8 @@ void TestStartup::splashLabels_data()
     QTest::addColumn<double>("pointSize");
     QTest::addColumn<bool>("italic");
     QTest::addColumn<QString>("text");
-    QTest::newRow("lblProductName") << u"lblProductName"_s << QPoint(112, 32) << 36.0 << false
-                                    << u"Orvanta"_s;
+    QTest::newRow("lblProductName")
+        << u"lblProductName"_s << QPoint(112, 32) << 36.0 << false << u"Orvanta"_s;
     QTest::newRow("lblVersion") << u"lblVersion"_s << QPoint(184, 96) << 27.75 << false
                                 << u"Ver1.70"_s;
     QTest::newRow("Label1") << u"Label1"_s << QPoint(112, 152) << 20.25 << true << QString();
@@ -352,7 +355,8 @@ void TestStartup::everyShownTextHasAnAccessibleName()
 {
     FirstRunDialog dialog(*m_store);
     SplashWindow splash(*m_store);
-    for (const QWidget *window : {static_cast<QWidget *>(&dialog), static_cast<QWidget *>(&splash)}) {
+    for (const QWidget *window :
+         {static_cast<QWidget *>(&dialog), static_cast<QWidget *>(&splash)}) {
         for (QWidget *control : window->findChildren<QWidget *>()) {
             if (!qobject_cast<QLabel *>(control) && !qobject_cast<QPushButton *>(control))
                 continue;

@@ -24,8 +24,8 @@ int main(int argc, char *argv[])
     for (int side : orvanta::artwork::kIconSizes) {
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(root).arg(side);
         const QString path = QStringLiteral("%1/%2.png").arg(folder, name);
-        if (!QDir().mkpath(folder)
-            || !orvanta::artwork::globe(side, orvanta::artwork::kClockBand).save(path, "PNG")) {
+        if (!QDir().mkpath(folder) ||
+            !orvanta::artwork::globe(side, orvanta::artwork::kClockBand).save(path, "PNG")) {
             std::fprintf(stderr, "render_icons: cannot write %s\n", qPrintable(path));
             return 1;
         }
