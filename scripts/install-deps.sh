@@ -21,6 +21,11 @@ packages=(
   tzdata                # real zone rules, so the tests can run the computer clock through a DST change
   xvfb                  # headless X server, for looking at real windows
   xauth
+  desktop-file-utils    # desktop-file-validate, run by the tests on the desktop entry
+  appstream             # appstreamcli, run by the tests on the metainfo
+  openbox               # a window manager that draws frames, for screenshots and placement
+  xdotool               # drives the windows in scripts/screenshots.sh
+  imagemagick           # import: the screenshots
 )
 
 missing=()

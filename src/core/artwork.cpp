@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "artwork.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
+#include <QPixmapCache>
 
 #include <array>
 
@@ -59,14 +60,14 @@ void drawClockBand(QPainter &p, const QColor &band)
 
 } // namespace
 
-QImage globe(int size, const QColor &band)
+QImage globe(QSize size, const QColor &band)
 {
     // Drawn without antialiasing, so the picture keeps the handful of flat colours of a
     // classic palette icon instead of hundreds of blended edge shades.
-    QImage image(size, size, QImage::Format_ARGB32);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    p.scale(size / 32.0, size / 32.0);
+    p.scale(size.width() / 32.0, size.height() / 32.0);
     const QRectF disc(1, 1, 30, 30);
     QPainterPath clip;
     clip.addEllipse(disc);
@@ -86,14 +87,84 @@ QImage globe(int size, const QColor &band)
     return image;
 }
 
+namespace {
+
+// Draws the globe at whatever pixel size Qt asks for (the window icon's sizes, a menu's
+// 16 px, twice that on a 2x screen) and keeps each drawing in the pixmap cache, which Qt
+// empties before the application object goes away.
+class GlobeIconEngine final : public QIconEngine
+{
+public:
+    explicit GlobeIconEngine(const QColor &band) : m_band(band) {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0)
+            return {};
+        const QString cacheKey = QStringLiteral("orvanta-globe-%1-%2")
+                                     .arg(m_band.isValid() ? m_band.rgb() : 0u)
+                                     .arg(side);
+        QPixmap drawn;
+        if (!QPixmapCache::find(cacheKey, &drawn)) {
+            drawn = QPixmap::fromImage(globe(side, m_band));
+            QPixmapCache::insert(cacheKey, drawn);
+        }
+        return drawn;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        drawn.setDevicePixelRatio(ratio);
+        const QSize shown = drawn.deviceIndependentSize().toSize();
+        painter->drawPixmap(
+            QRect(QPoint(), shown).translated(rect.center() - QRect(QPoint(), shown).center()),
+            drawn);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    // What a window manager is offered for the window's icon, up to 64 px at 2x. Larger
+    // sizes are drawn only when asked for.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32),
+                QSize(48, 48), QSize(64, 64), QSize(128, 128)};
+    }
+
+    QString key() const override { return QStringLiteral("orvanta-globe"); }
+    QIconEngine *clone() const override { return new GlobeIconEngine(m_band); }
+
+private:
+    QColor m_band;
+};
+
+} // namespace
+
 QIcon programIcon()
 {
-    return QIcon(QPixmap::fromImage(globe(32, kClockBand)));
+    // Made once: every window that opens gets the same icon and its drawings.
+    static const QIcon icon(new GlobeIconEngine(kClockBand));
+    return icon;
 }
 
 QIcon dialogIcon()
 {
-    return QIcon(QPixmap::fromImage(globe(32, QColor())));
+    static const QIcon icon(new GlobeIconEngine(QColor()));
+    return icon;
+}
+
+QPixmap splashLogo(QSize size, qreal devicePixelRatio)
+{
+    QPixmap logo = QPixmap::fromImage(globe((QSizeF(size) * devicePixelRatio).toSize(), kLogoBand));
+    logo.setDevicePixelRatio(devicePixelRatio);
+    return logo;
 }
 
 } // namespace orvanta::artwork

@@ -4,25 +4,43 @@
 
 // The program's pictures, drawn rather than shipped so that they stay crisp and editable:
 // a globe (light-blue sea, yellow land), optionally crossed by a band holding a digital
-// clock face that reads 12:00.
+// clock face that reads 12:00. Each is drawn at the size it is shown at, so a 2x screen or a
+// 256-pixel desktop icon gets real detail rather than a blown-up 32-pixel picture.
 
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
+#include <QSize>
+
+#include <array>
 
 namespace orvanta::artwork {
 
 inline const QColor kSea{135, 206, 250};
 inline const QColor kLand{255, 255, 0};
 inline const QColor kClockBand{255, 0, 0};
+inline const QColor kLogoBand{255, 0, 255};
 
-// The globe at `size` pixels, crossed by the clock band when `band` is valid. Flat colours
-// only, a handful of them, as a classic palette icon has.
-QImage globe(int size, const QColor &band);
+// The sizes a desktop asks for: the hicolor theme's folders and the window icon's list.
+inline constexpr std::array<int, 8> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
-// The main window's icon: the globe with the red clock band, 32 x 32, 256 colours.
+// The globe at `size` pixels, stretched to it when it is not square, crossed by the clock
+// band when `band` is valid. Flat colours only, a handful of them, as a palette icon has.
+QImage globe(QSize size, const QColor &band);
+inline QImage globe(int size, const QColor &band)
+{
+    return globe(QSize(size, size), band);
+}
+
+// The main window's icon: the globe with the red clock band. One icon per run; each size
+// is drawn the first time it is asked for and then kept.
 QIcon programIcon();
 // The dialogs' icon: the same globe without the band.
 QIcon dialogIcon();
+
+// The splash window's logo, the globe with a magenta clock band, stretched to `size`
+// logical pixels and drawn for `devicePixelRatio`.
+QPixmap splashLogo(QSize size, qreal devicePixelRatio);
 
 } // namespace orvanta::artwork

@@ -224,6 +224,7 @@ void MainWindow::setSlotName(int slot, const QString &name)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    emit closing();
     // The dialog has no owner; without this it would keep the program alive.
     m_dialog.close();
     QWidget::closeEvent(event);

@@ -48,6 +48,11 @@ public:
 
     void setSlotName(int slot, const QString &name) override;
 
+signals:
+    // Every close, "終了" included, before anything else of the closing happens: the
+    // program's exit sequence hangs on it.
+    void closing();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

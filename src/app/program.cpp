@@ -1,0 +1,104 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "program.h"
+
+#include "first_run_dialog.h"
+#include "main_window.h"
+#include "placement.h"
+#include "settings_store.h"
+#include "splash_window.h"
+
+#include <QTimer>
+
+namespace orvanta {
+
+Program::Program(SettingsStore &store, const Clock &clock) : m_store(store), m_clock(clock) {}
+
+Program::~Program()
+{
+    delete m_firstRun.data();
+    delete m_main.data();
+}
+
+void Program::start()
+{
+    m_splash = std::make_unique<SplashWindow>(m_store);
+    connect(m_splash.get(), &SplashWindow::firstRunRequested, this, &Program::showFirstRunDialog);
+    connect(m_splash.get(), &SplashWindow::mainWindowRequested, this, &Program::showMainWindow);
+    m_splash->runLoadStep();
+    // Closed by now, and never opened again during the run.
+    m_splash.reset();
+}
+
+void Program::showFirstRunDialog()
+{
+    // A signal that came while the splash was painting has already ended the program.
+    if (m_exiting)
+        return;
+    if (!m_firstRun) {
+        m_firstRun = new FirstRunDialog(m_store);
+        connect(m_firstRun.data(), &FirstRunDialog::confirmed, this, &Program::showMainWindow);
+    }
+    m_firstRun->present();
+}
+
+void Program::showMainWindow()
+{
+    if (m_exiting)
+        return;
+    if (m_main) {
+        // Routed a second time (a key on the splash): only to the front, not loaded again.
+        if (!m_main->isMinimized()) {
+            m_main->raise();
+            m_main->activateWindow();
+        }
+        return;
+    }
+    m_main = new MainWindow(m_store, m_clock);
+    m_main->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_main.data(), &MainWindow::closing, this, &Program::exit);
+    placement::restore(m_store, *m_main);
+    m_main->show();
+}
+
+void Program::exit()
+{
+    // Closing the main window below comes back here through its closing signal.
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    if (m_main)
+        placement::store(m_store, *m_main);
+    if (m_splash)
+        m_splash->close();
+    if (m_firstRun)
+        m_firstRun->close();
+    if (m_main) {
+        m_main->cityDialog().close();
+        m_main->close();
+    }
+}
+
+void Program::commitSession()
+{
+    if (m_main && !m_exiting)
+        placement::store(m_store, *m_main);
+    QTimer::singleShot(0, this, &Program::exit);
+}
+
+FirstRunDialog *Program::firstRunDialog() const
+{
+    return m_firstRun;
+}
+
+MainWindow *Program::mainWindow() const
+{
+    return m_main;
+}
+
+bool Program::hasOpenWindow() const
+{
+    return (m_firstRun && m_firstRun->isVisible()) || (m_main && m_main->isVisible());
+}
+
+} // namespace orvanta

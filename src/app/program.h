@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The program's four windows and how they hand over to each other: the splash routes to
+// the first-run dialog or the main window, the first-run dialog to the main window, and
+// every close of the main window runs the exit sequence, which closes them all in order.
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace orvanta {
+
+class Clock;
+class FirstRunDialog;
+class MainWindow;
+class SettingsStore;
+class SplashWindow;
+
+class Program final : public QObject
+{
+    Q_OBJECT
+
+public:
+    Program(SettingsStore &store, const Clock &clock);
+    ~Program() override;
+
+    // Opens the splash window, whose load step routes to the next window and closes it.
+    void start();
+    // The exit sequence: the main window's placement stored (when it is loaded), then the
+    // splash, the first-run dialog, the city dialog and the main window closed, in order.
+    void exit();
+    // Keeps the placement at once and closes the windows when the event loop next runs:
+    // a session manager asking for our data must get its answer before we go.
+    void commitSession();
+
+    // True while any window that keeps the program running is shown.
+    bool hasOpenWindow() const;
+
+    SplashWindow *splash() const { return m_splash.get(); }
+    FirstRunDialog *firstRunDialog() const;
+    MainWindow *mainWindow() const;
+
+private:
+    void showFirstRunDialog();
+    void showMainWindow();
+
+    SettingsStore &m_store;
+    const Clock &m_clock;
+    std::unique_ptr<SplashWindow> m_splash;
+    QPointer<FirstRunDialog> m_firstRun;
+    QPointer<MainWindow> m_main;
+    bool m_exiting = false;
+};
+
+} // namespace orvanta

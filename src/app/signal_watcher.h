@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+
+#include <initializer_list>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace orvanta {
+
+// Turns SIGTERM, SIGHUP and SIGINT into a Qt signal on the event loop. The handler only
+// writes the signal's number into a pipe; everything else happens when the loop reads it.
+// One watcher per process.
+class SignalWatcher final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SignalWatcher(std::initializer_list<int> signalNumbers, QObject *parent = nullptr);
+    ~SignalWatcher() override;
+
+    bool isActive() const { return m_notifier != nullptr; }
+
+signals:
+    void caught(int signalNumber);
+
+private:
+    void drain();
+
+    QSocketNotifier *m_notifier = nullptr;
+    std::vector<int> m_signals;
+};
+
+} // namespace orvanta

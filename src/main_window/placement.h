@@ -1,0 +1,45 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Where the main window stands between runs: its outer top-left corner (frame included) and
+// its state, stored in twips at exit and put back when the window is loaded. Storing and
+// restoring the same corner is what keeps a framed window from creeping on every restart.
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace orvanta {
+
+class SettingsStore;
+
+namespace placement {
+
+// The stored window state: 0 normal, 1 minimised, 2 maximised (full screen counts as that).
+int stateCode(Qt::WindowStates states);
+
+// One edge as the restore tests it: a stored number strictly between 0 and the screen's
+// extent is kept, any other number gives 0. Twips in, twips out; no value when the text is
+// no number, so that the edge stays where the window system put it.
+std::optional<int> testedEdge(const QString &stored, int screenExtentTwips);
+
+// Moves `frame` (the window's outer rectangle) just enough to lie wholly on one of the
+// screens' available areas: the one it overlaps most, else the nearest. On an axis where
+// the window is larger than that area, its top or left edge goes to the area's.
+QPoint keepOnScreen(const QRect &frame, const QList<QRect> &availableAreas);
+
+// Exit steps 1 and 2: `left` and `top` only in the normal state, then `winstate`.
+void store(SettingsStore &store, const QWidget &window);
+
+// Restore steps 1 to 4 on a window that is not shown yet: the stored edges, tested against
+// the screen's size, then kept on a screen, then the stored state.
+void restore(const SettingsStore &store, QWidget &window);
+
+} // namespace placement
+} // namespace orvanta

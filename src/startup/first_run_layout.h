@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Form3's design in twips, one row per control, and the starting configuration it writes.
+
+#include <QStringView>
+
+#include <array>
+
+namespace orvanta::form3 {
+
+inline constexpr QStringView kTitle = u"初期設定";
+inline constexpr int kClientWidth = 3735;
+inline constexpr int kClientHeight = 2205;
+
+struct Control
+{
+    QStringView name;
+    QStringView container; // empty: the window itself
+    int left, top, width, height;
+    QStringView caption;
+};
+
+inline constexpr Control kFrame{u"Frame1", u"", 120, 0, 3495, 2055, u""};
+// Sizes itself to its text; the width is the design's.
+inline constexpr Control kLabel{
+    u"Label1", u"Frame1", 120, 600, 3255, 225, u"Orvantaの初期設定をします"};
+inline constexpr double kLabelPointSize = 11.25;
+inline constexpr Control kOkButton{u"Command1", u"Frame1", 960, 1200, 1455, 375, u"OK"};
+
+} // namespace orvanta::form3

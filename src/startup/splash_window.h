@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QGroupBox;
+
+namespace orvanta {
+
+class SettingsStore;
+
+// Which window follows the splash, by the stored first-run flag.
+enum class Route { FirstRun, MainWindow, Nothing };
+
+// "true" opens the main window and "false" nothing, in any letter case; anything else,
+// the empty text of a first start included, is no finished set-up and opens the first-run
+// dialog, so that a damaged flag never leaves the user without a window.
+Route routeFor(const QString &firstRunFlag);
+
+// frmSplash: the product name, version, logo and maker, on screen while the program decides
+// which window comes next. Opens nothing itself: it asks for the window by its signals.
+class SplashWindow final : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit SplashWindow(const SettingsStore &store);
+
+    QGroupBox *frame() const { return m_frame; }
+
+    // Program start: show, paint, read the flag, route, close.
+    void runLoadStep();
+
+signals:
+    void firstRunRequested();
+    void mainWindowRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showAndPaint();
+    void route(const QString &flag);
+
+    const SettingsStore &m_store;
+    QGroupBox *m_frame = nullptr;
+};
+
+} // namespace orvanta

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Orvanta developers
+# SPDX-License-Identifier: MIT
+#
+# A whole round as a user makes it, on a real X server with a window manager that draws
+# frames: first start, "OK", move the window, close it, then three restarts. Each start
+# must put the window's outer frame exactly where the user left it.
+#   round_trip.sh <orvanta binary>      (runs itself under xvfb-run with openbox)
+set -euo pipefail
+bin=$1
+if [ -z "${ROUND_TRIP_INNER:-}" ]; then
+  export ROUND_TRIP_INNER=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+export XDG_CONFIG_HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_CONFIG_HOME"; kill $wm 2>/dev/null || true' EXIT
+unset QT_QPA_PLATFORM
+openbox >/dev/null 2>&1 & wm=$!
+sleep 0.5
+
+wait_for() { # title -> window id
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "no window $1" >&2; return 1
+}
+frame_of() { # client id -> the window manager's frame window around it
+  xwininfo -id "$1" -tree | awk '/Parent window id/{print $4}'
+}
+frame_corner() { # client id -> outer corner of its frame, "x,y"
+  xwininfo -id "$(frame_of "$1")" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x "," y}'
+}
+frame_box() { # client id -> "left top right bottom" of its frame, exclusive
+  xwininfo -id "$(frame_of "$1")" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /Width/{w=$NF} /Height/{h=$NF} END{print x, y, x + w, y + h}'
+}
+
+"$bin" & app=$!
+dialog=$(wait_for "初期設定")
+xdotool windowactivate --sync "$dialog" key Return
+main=$(wait_for "Orvanta Ver 1.70")
+sleep 0.5
+xdotool windowmove "$main" 137 91
+sleep 0.5
+left=$(frame_corner "$main")
+kill -TERM $app; wait $app
+[ -n "${ROUND_TRIP_VERBOSE:-}" ] && cat "$XDG_CONFIG_HOME/orva/orva.ini" >&2
+grep -q '^option47=true' "$XDG_CONFIG_HOME/orva/orva.ini"
+
+for round in 1 2 3; do
+  "$bin" & app=$!
+  main=$(wait_for "Orvanta Ver 1.70")
+  sleep 0.5
+  got=$(frame_corner "$main")
+  [ "$got" = "$left" ] || { echo "round $round: frame at $got, left at $left" >&2; kill $app; exit 1; }
+  # Closed by the title bar's button this time, as the window manager sends it.
+  xdotool windowactivate --sync "$main" key alt+F4
+  wait $app
+done
+echo "frame stayed at $left over three restarts"
+
+# Stored on a larger screen: the next start brings the whole frame back onto this one.
+sed -i -e 's/^left=.*/left=18750/' -e 's/^top=.*/top=15000/' "$XDG_CONFIG_HOME/orva/orva.ini"
+"$bin" & app=$!
+main=$(wait_for "Orvanta Ver 1.70")
+sleep 1
+read -r l t r b < <(frame_box "$main")
+xdotool windowactivate --sync "$main" key alt+F4
+wait $app
+if [ "$l" -lt 0 ] || [ "$t" -lt 0 ] || [ "$r" -gt 1280 ] || [ "$b" -gt 1024 ]; then
+  echo "off-screen placement came back at $l,$t-$r,$b" >&2; exit 1
+fi
+echo "off-screen placement came back whole at $l,$t-$r,$b"
