@@ -56,6 +56,7 @@ private slots:
 
 private:
     void hostileRows();
+    void removeMaps();
     // Puts `kind` (with `bytes` for a file) at map m's path.
     void place(int map, const QString &kind, const QByteArray &bytes);
     // Starts the program on the store and gives its main window, shown.
@@ -83,6 +84,7 @@ void TestHostileMaps::initTestCase()
 
 void TestHostileMaps::init()
 {
+    removeMaps(); // what an aborted run left
     m_home = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
     m_store = std::make_unique<SettingsStore>(keys::application());
@@ -96,6 +98,11 @@ void TestHostileMaps::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_store.reset();
     m_home.reset();
+    removeMaps();
+}
+
+void TestHostileMaps::removeMaps()
+{
     for (int m = 1; m <= map_picture::kMapCount; ++m) {
         const QString path = map_picture::path(m);
         if (QFileInfo(path).isDir())
