@@ -19,6 +19,10 @@ packages=(
   tzdata                # real zone rules, so the tests can run the computer clock through a DST change
   xvfb                  # headless X server, for looking at real windows
   xauth
+  clang                 # the fuzz build (libFuzzer targets under fuzz/)
+  libclang-rt-14-dev    # clang's libFuzzer and sanitizer runtimes
+  libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped
+  openbox               # bench/figures.sh: a window manager, as on a desktop
 )
 
 missing=()

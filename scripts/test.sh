@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 #
 # Builds Orvanta and runs the whole test suite headless (Qt's offscreen platform): in the
-# normal build, then again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# normal build, then again with AddressSanitizer and UndefinedBehaviorSanitizer, then a short
+# run of every libFuzzer target. FUZZ_SECONDS sets the run per target (default 5).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -18,3 +19,7 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan --parallel "$jobs"
 ctest --preset asan --parallel "$jobs"
 
+echo "== Fuzzing (build-fuzz), ${FUZZ_SECONDS:-5} s per target =="
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --parallel "$jobs"
+bash "$top/fuzz/run.sh" "${FUZZ_SECONDS:-5}"
