@@ -11,11 +11,11 @@
 #     all threads, /proc/PID/task/*/status) over the IDLE_SECONDS (default 60) that follow.
 # The program starts from a full stored configuration in a scratch XDG_CONFIG_HOME, so your own
 # settings are never read or written. Takes about two and a half minutes.
-# Usage: bench/figures.sh   (STARTS=7 SETTLE_SECONDS=60 IDLE_SECONDS=60 by default)
+# Usage: bench/figures.sh   (STARTS=15 SETTLE_SECONDS=60 IDLE_SECONDS=60 by default)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
-starts=${STARTS:-7}
+starts=${STARTS:-15}
 idle=${IDLE_SECONDS:-60}
 settle=${SETTLE_SECONDS:-60}
 program_title="Orvanta Ver 1.70"

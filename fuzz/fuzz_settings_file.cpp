@@ -3,7 +3,7 @@
 
 // A settings file of arbitrary bytes, as a hand edit, a crash or a broken disk may leave it.
 // The store must open it without crashing, read every key the same in any letter case, and
-// after one write leave a file from which a later run reads back exactly what this one saw.
+// after one write leave a file from which a later run reads back exactly what this one holds.
 #include "settings_keys.h"
 #include "settings_store.h"
 
@@ -22,11 +22,20 @@ using namespace orvanta;
 
 namespace {
 
-QString g_configHome;
+QString g_scratch;
+// Two config homes: the run under test, and a later run that gets only the first one's bytes on
+// disk. In one process, stores of the same path could share what was never saved.
+QString g_thisRun;
+QString g_laterRun;
 
 [[noreturn]] void fail(const char *what, const QString &detail = QString())
 {
-    std::fprintf(stderr, "%s %s\n", what, detail.toUtf8().constData());
+    QString shown;
+    for (QChar c : detail)
+        shown += c.unicode() < 0x20
+                     ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                     : QString(c);
+    std::fprintf(stderr, "%s %s\n", what, shown.toUtf8().constData());
     std::abort();
 }
 
@@ -70,6 +79,23 @@ std::vector<QString> readAll(const SettingsStore &store)
     return values;
 }
 
+// Puts `bytes` where the store of a run with config home `home` looks, in a fresh folder (backups
+// of broken files would otherwise pile up), and makes `home` the current one.
+QString placeFile(const QString &home, const QByteArray &bytes)
+{
+    qputenv("XDG_CONFIG_HOME", home.toLocal8Bit());
+    const QString path = SettingsStore::filePathFor(keys::application());
+    if (!path.startsWith(home))
+        fail("the store would leave the scratch folder:", path);
+    QDir folder = QFileInfo(path).dir();
+    folder.removeRecursively();
+    folder.mkpath(QStringLiteral("."));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        fail("cannot write", path);
+    return path;
+}
+
 void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
@@ -79,9 +105,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     QByteArray scratch = (QDir::tempPath() + QStringLiteral("/orvanta-fuzz-XXXXXX")).toLocal8Bit();
     if (!mkdtemp(scratch.data()))
         fail("cannot create a scratch folder");
-    g_configHome = QString::fromLocal8Bit(scratch);
-    setenv("XDG_CONFIG_HOME", scratch.constData(), 1);
-    std::atexit([] { QDir(g_configHome).removeRecursively(); });
+    g_scratch = QString::fromLocal8Bit(scratch);
+    g_thisRun = g_scratch + QStringLiteral("/this");
+    g_laterRun = g_scratch + QStringLiteral("/later");
+    std::atexit([] { QDir(g_scratch).removeRecursively(); });
     // Broken files are reported once per run; a million of them would drown the fuzzer's own
     // output.
     qInstallMessageHandler(quietMessages);
@@ -92,19 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 16384)
         return 0;
-    const QString path = SettingsStore::filePathFor(keys::application());
-    if (!path.startsWith(g_configHome))
-        fail("the store would leave the scratch folder:", path);
-    // A fresh folder each time: backups of broken files would otherwise pile up.
-    QDir folder = QFileInfo(path).dir();
-    folder.removeRecursively();
-    folder.mkpath(QStringLiteral("."));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-            fail("cannot write", path);
-    }
+    const QString path = placeFile(
+        g_thisRun, QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
 
     // The value written is the input's last few bytes as text, with U+0000 left out: nobody
     // can type it, and a key file cannot hold it.
@@ -112,24 +128,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString value = QString::fromUtf8(reinterpret_cast<const char *>(data) + size - tail, tail);
     value.remove(QChar(0));
 
-    std::vector<QString> seen;
-    {
-        SettingsStore store(keys::application());
-        bool faulted = false;
-        store.setFaultHandler([&](const QString &) { faulted = true; });
-        seen = readAll(store);
-        store.write(keys::time(), keys::clockZoneName(), value);
-        if (faulted)
-            fail("a write into the scratch folder failed");
-        if (store.read(keys::time(), keys::clockZoneName()) != value)
-            fail("a written value does not read back:", value);
-    }
+    SettingsStore store(keys::application());
+    bool faulted = false;
+    store.setFaultHandler([&](const QString &) { faulted = true; });
+    std::vector<QString> seen = readAll(store);
+    store.write(keys::time(), keys::clockZoneName(), value);
+    if (faulted)
+        fail("a write into the scratch folder failed");
     for (size_t i = 0; i < catalogue().size(); ++i) {
         if (catalogue()[i].name == keys::clockZoneName())
             seen[i] = value;
     }
+    if (readAll(store) != seen)
+        fail("a write changed another value, or does not read back:", value);
 
-    SettingsStore later(keys::application());
+    // A write is on disk when it returns: a later run, given the file as it is now, reads every
+    // value as this one does.
+    QFile saved(path);
+    if (!saved.open(QIODevice::ReadOnly))
+        fail("the store left no file:", path);
+    placeFile(g_laterRun, saved.readAll());
+    const SettingsStore later(keys::application());
     if (!later.backupPath().isEmpty())
         fail("the store cannot read the file it wrote itself");
     const std::vector<QString> again = readAll(later);
