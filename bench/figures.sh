@@ -10,7 +10,7 @@
 #   - CPU (utime+stime, /proc/PID/stat) and context switches (voluntary+nonvoluntary over
 #     all threads, /proc/PID/task/*/status) over the IDLE_SECONDS (default 60) that follow.
 # The program starts from a full stored configuration in a scratch XDG_CONFIG_HOME, so your own
-# settings are never read or written. Takes about two and a half minutes.
+# settings are never read or written. Takes about three and a half minutes.
 # Usage: bench/figures.sh   (STARTS=15 SETTLE_SECONDS=60 IDLE_SECONDS=60 by default)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
