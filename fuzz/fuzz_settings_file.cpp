@@ -109,8 +109,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     g_thisRun = g_scratch + QStringLiteral("/this");
     g_laterRun = g_scratch + QStringLiteral("/later");
     std::atexit([] { QDir(g_scratch).removeRecursively(); });
-    // Broken files are reported once per run; a million of them would drown the fuzzer's own
-    // output.
+    // The store warns about every broken file it sets aside; a million warnings would drown the
+    // fuzzer's own output.
     qInstallMessageHandler(quietMessages);
     return 0;
 }
