@@ -28,8 +28,13 @@ if [ -z "${ORVANTA_FIGURES_INSIDE:-}" ]; then
 fi
 
 scratch=$(mktemp -d)
+log=$scratch/programs.log
 pids=()
 cleanup() {
+  local status=$?
+  # A window that never showed (the first-run dialog instead of the main window, say) ends
+  # the run; what map_watch and the programs said is the only clue.
+  if ((status != 0)) && [ -s "$log" ]; then tail -n 20 "$log" >&2; fi
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   rm -rf "$scratch"
 }
@@ -37,7 +42,6 @@ trap cleanup EXIT
 export XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
-log=$scratch/programs.log
 
 openbox --sm-disable >>"$log" 2>&1 &
 pids+=($!)
