@@ -26,6 +26,9 @@ packages=(
   openbox               # a window manager that draws frames, for screenshots and placement
   xdotool               # drives the windows in scripts/screenshots.sh
   imagemagick           # import: the screenshots
+  clang                 # the fuzz build (libFuzzer targets under fuzz/)
+  libclang-rt-14-dev    # clang's libFuzzer and sanitizer runtimes
+  libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped
 )
 
 missing=()
