@@ -4,6 +4,7 @@
 // An instant of the computer clock, a clock zone text and a zone offset from the fuzzer,
 // through the zone clock into the three text forms. Checks that every text has its form's
 // shape and says what the zone time says, and that zones keep their distances in hours.
+#include "settings.h"
 #include "zone_clock.h"
 
 #include <QDateTime>
