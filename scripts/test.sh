@@ -22,8 +22,4 @@ ctest --preset asan --parallel "$jobs"
 echo "== Fuzzing (build-fuzz), ${FUZZ_SECONDS:-5} s per target =="
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel "$jobs"
-# fuzz_settings_file is left out while the store rests on QSettings: two of its seeds show
-# faults of QSettings that lose data (a key ending in '/' is saved in a form that the next start
-# cannot read, so the whole file is set aside; a list value with an escaped element reads back
-# empty after any save). Add it here once they are gone.
-bash "$top/fuzz/run.sh" "${FUZZ_SECONDS:-5}" fuzz_numbers fuzz_zone_texts
+bash "$top/fuzz/run.sh" "${FUZZ_SECONDS:-5}" fuzz_numbers fuzz_zone_texts fuzz_settings_file
