@@ -86,13 +86,11 @@ bool writableByUs(const QByteArray &path)
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
 }
 
+// UTF-8 through and through, with no NUL: a sequence cut short at the end of the file counts
+// as damage too, or the next save would carry it and the start after would set the file aside.
 bool isText(QByteArrayView bytes)
 {
-    if (bytes.contains('\0'))
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    [[maybe_unused]] const QString text = decoder(bytes);
-    return !decoder.hasError();
+    return g_utf8_validate_len(bytes.data(), gsize(bytes.size()), nullptr);
 }
 
 bool parsesAlone(const QByteArray &text)
