@@ -499,9 +499,12 @@ void TestCityDialog::loadStepFillsPopups()
         for (int row = 1; row <= 3; ++row)
             QCOMPARE(d->option(48 + 3 * p + row)->isChecked(), row == checked[p - 1]);
     }
-    // Selecting the stored choice writes nothing of its own here.
-    for (int p = 1; p <= 3; ++p)
-        QCOMPARE(stored(keys::popupChoice(p)), choices[p - 1]);
+    // A selected row runs its operation, which stores the choice as a plain number; other
+    // numbers are left as they were.
+    for (int p = 1; p <= 3; ++p) {
+        const int row = checked[p - 1];
+        QCOMPARE(stored(keys::popupChoice(p)), row ? QString::number(row) : choices[p - 1]);
+    }
 }
 
 void TestCityDialog::optionsAreNamedRadioButtons_data()
@@ -604,11 +607,13 @@ void TestCityDialog::longNameShowsItsBeginning()
     writeFirstRunDefaults();
     store(keys::slotChoice(9), u"5"_s);
     store(keys::slotName(9), u"ブエノスアイレス市"_s);
+    store(keys::popupChoice(1), u"3"_s);
     store(keys::popupName(1), u"サンクトペテルブルク"_s);
     m_window->show();
     CityDialog *d = opened();
     QVERIFY(QTest::qWaitForWindowExposed(d));
-    for (QLineEdit *box : {d->text(18), d->text(22), m_window->nameBox(9)}) {
+    for (QLineEdit *box :
+         {d->text(18), d->text(22), m_window->nameBox(9), m_window->popupLine(1, 1)}) {
         QVERIFY(box->fontMetrics().horizontalAdvance(box->text()) > box->width());
         // A line edit scrolls to keep its cursor in view: at 0, the text's start shows.
         QCOMPARE(box->cursorPosition(), 0);
