@@ -39,6 +39,12 @@ Pairs operator+(Pairs a, const char16_t *pair)
     return a;
 }
 
+Pairs without(Pairs pairs, const QString &key)
+{
+    pairs.removeIf([&key](const QString &pair) { return pair.startsWith(key + u'='); });
+    return pairs;
+}
+
 std::pair<QString, QString> split(const QString &pair)
 {
     const qsizetype eq = pair.indexOf(u'=');
@@ -73,6 +79,7 @@ private slots:
     void windowState();
     void noTickBeforeTheRestoreEnds();
     void dialogClosedAfterTheRestore();
+    void settingsOpensTheRestoredDialog();
 
 private:
     void put(const Pairs &pairs)
@@ -181,7 +188,7 @@ void TestRestore::restore_data()
         << QStringList{u"リオ|03月01日(金)|PM 08:30:00"_s, tokyo, newYork}
         << Pairs{u"pop1=3"_s, u"text21=-3"_s, u"text22=リオ"_s};
     QTest::newRow("pop2 absent: hidden, 1 stored")
-        << Pairs{kFirstRunDefaults}.replaceInStrings(u"pop2=2"_s, u"pop3x=2"_s) << presets
+        << without(kFirstRunDefaults, u"pop2"_s) << presets
         << QList<int>{55} << QList<int>{56} << Pairs() << 1
         << QStringList{london, u"hidden"_s, newYork} << Pairs{u"pop2=1"_s};
 }
@@ -336,6 +343,21 @@ void TestRestore::dialogClosedAfterTheRestore()
     QVERIFY(!dialog()->isVisible());
     QCOMPARE(m_window->picture()->pixmap().toImage(), mapImage(1));
     QCOMPARE(popupShown(1), u"ロンドン|03月01日(金)|PM 11:30:02"_s);
+}
+
+void TestRestore::settingsOpensTheRestoredDialog()
+{
+    put(kFirstRunDefaults + u"tiiki3=5" + u"text5=5.5" + u"text6=ニューデリー");
+    loadWindow();
+    CityDialog *d = dialog();
+    m_window->findChild<QPushButton *>(u"Command2"_s)->click(); // "設定"
+    QCOMPARE(dialog(), d); // the hidden dialog of the restore, now shown
+    QVERIFY(d->isVisible());
+    QVERIFY(d->option(15)->isChecked());
+    QCOMPARE(d->text(6)->text(), u"ニューデリー"_s);
+    QVERIFY(d->text(19)->isReadOnly());
+    QVERIFY(d->option(48)->isChecked() && d->option(53)->isChecked());
+    QCOMPARE(m_window->nameBox(3)->text(), u"ニューデリー"_s);
 }
 
 QTEST_MAIN(TestRestore)
