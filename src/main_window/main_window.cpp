@@ -6,6 +6,7 @@
 #include "city_dialog_layout.h"
 #include "clock.h"
 #include "main_window_layout.h"
+#include "placement.h"
 #include "text_boxes.h"
 #include "twips.h"
 #include "japanese_fonts.h"
@@ -225,30 +226,10 @@ void MainWindow::restore()
     const std::optional<double> left = m_settings.left();
     const std::optional<double> top = m_settings.top();
     const std::optional<double> state = m_settings.winState();
-    restorePlacement(left, top);
-    restoreWindowState(state);
+    placement::restoreEdges(*this, left, top);
+    placement::restoreState(*this, state);
     restoreMap();
     restoreChoices();
-}
-
-void MainWindow::restorePlacement(std::optional<double> left, std::optional<double> top)
-{
-    // The stored left and top edges, with the mend that keeps the window on the screen,
-    // come with the placement store of the exit sequence. Until then the window system
-    // places the window.
-    Q_UNUSED(left);
-    Q_UNUSED(top);
-}
-
-void MainWindow::restoreWindowState(std::optional<double> state)
-{
-    // Set before the window is first shown, so it appears in that state at once.
-    if (state == 1)
-        setWindowState(Qt::WindowMinimized);
-    else if (state == 2)
-        setWindowState(Qt::WindowMaximized);
-    else
-        setWindowState(Qt::WindowNoState);
 }
 
 void MainWindow::restoreMap()

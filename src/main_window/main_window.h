@@ -87,8 +87,6 @@ private:
 
     // The restore sequence, in its order.
     void restore();
-    void restorePlacement(std::optional<double> left, std::optional<double> top);
-    void restoreWindowState(std::optional<double> state);
     void restoreMap();
     void restoreChoices();
 
