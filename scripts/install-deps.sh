@@ -25,7 +25,11 @@ packages=(
   appstream             # appstreamcli, run by the tests on the metainfo
   openbox               # a window manager that draws frames, for screenshots and placement
   xdotool               # drives the windows in scripts/screenshots.sh
+  x11-utils             # xwininfo: where the window manager put a window's frame
   imagemagick           # import: the screenshots
+  clang                 # the fuzz build (libFuzzer targets under fuzz/)
+  libclang-rt-14-dev    # clang's libFuzzer and sanitizer runtimes
+  libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped
 )
 
 missing=()

@@ -2,10 +2,24 @@
 # SPDX-FileCopyrightText: 2026 Orvanta developers
 # SPDX-License-Identifier: MIT
 #
-# Builds Orvanta and runs the whole test suite headless (Qt's offscreen platform).
+# Builds Orvanta and runs the whole test suite headless (Qt's offscreen platform): in the
+# normal build, then again with AddressSanitizer and UndefinedBehaviorSanitizer, then a short
+# run of every libFuzzer target. FUZZ_SECONDS sets the run per target (default 5).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
+jobs=$(nproc)
+
 bash "$top/scripts/build.sh"
-cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
+
+echo "== Sanitizer build (build-asan) =="
+cd "$top"
+cmake --preset asan >/dev/null
+cmake --build --preset asan --parallel "$jobs"
+ctest --preset asan --parallel "$jobs"
+
+echo "== Fuzzing (build-fuzz), ${FUZZ_SECONDS:-5} s per target =="
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --parallel "$jobs"
+bash "$top/fuzz/run.sh" "${FUZZ_SECONDS:-5}" fuzz_numbers fuzz_zone_texts fuzz_settings_file

@@ -12,7 +12,10 @@
 
 namespace orvanta {
 
-Program::Program(SettingsStore &store, const Clock &clock) : m_store(store), m_clock(clock) {}
+Program::Program(SettingsStore &store, const Clock &clock)
+    : m_store(store), m_settings(store), m_clock(clock)
+{
+}
 
 Program::~Program()
 {
@@ -57,7 +60,6 @@ void Program::showMainWindow()
     m_main = new MainWindow(m_store, m_clock);
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_main.data(), &MainWindow::closing, this, &Program::exit);
-    placement::restore(m_store, *m_main);
     m_main->show();
 }
 
@@ -68,7 +70,7 @@ void Program::exit()
         return;
     m_exiting = true;
     if (m_main)
-        placement::store(m_store, *m_main);
+        placement::store(m_settings, *m_main);
     if (m_splash)
         m_splash->close();
     if (m_firstRun)
@@ -82,7 +84,7 @@ void Program::exit()
 void Program::commitSession()
 {
     if (m_main && !m_exiting)
-        placement::store(m_store, *m_main);
+        placement::store(m_settings, *m_main);
     QTimer::singleShot(0, this, &Program::exit);
 }
 

@@ -6,6 +6,8 @@
 // the first-run dialog or the main window, the first-run dialog to the main window, and
 // every close of the main window runs the exit sequence, which closes them all in order.
 
+#include "settings.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -48,6 +50,7 @@ private:
     void showMainWindow();
 
     SettingsStore &m_store;
+    Settings m_settings;
     const Clock &m_clock;
     std::unique_ptr<SplashWindow> m_splash;
     QPointer<FirstRunDialog> m_firstRun;

@@ -4,6 +4,7 @@
 
 #include "artwork.h"
 #include "city_dialog_layout.h"
+#include "popups.h"
 #include "text_boxes.h"
 #include "twips.h"
 #include "warning_box.h"
@@ -167,6 +168,13 @@ void CityDialog::connectOperations()
         connect(m_commands[form2::slotEnterButton(k)], &QPushButton::clicked, this,
                 [this, k] { enterSlotCity(k); });
     }
+    connect(m_groups[form2::kMapFrame], &QButtonGroup::idClicked, this, &CityDialog::chooseMap);
+    for (int p = 1; p <= kPopupCount; ++p) {
+        connect(m_groups[form2::popupFrame(p)], &QButtonGroup::idClicked, this,
+                [this, p](int row) { choosePopupRow(p, row); });
+        connect(m_commands[form2::popupEnterButton(p)], &QPushButton::clicked, this,
+                [this, p] { enterPopupCity(p); });
+    }
     connect(m_commands[form2::kCloseButton], &QPushButton::clicked, this, &QWidget::close);
     connect(m_commands[form2::kClockZoneChangeButton], &QPushButton::clicked, this,
             [this] { setClockZoneReadOnly(false); });
@@ -327,6 +335,85 @@ void CityDialog::enterSlotCity(int slot)
     m_surface.setSlotName(slot, name->text());
     m_settings.setSlotCity(slot, offset->text(), name->text());
     warnIfEmpty(offset, name);
+}
+
+int CityDialog::currentMap() const
+{
+    return std::max(m_groups[form2::kMapFrame]->checkedId(), 0);
+}
+
+bool CityDialog::popupHidden(int popup) const
+{
+    return m_options[form2::popupOption(popup, kPopupHidden)]->isChecked();
+}
+
+QString CityDialog::popupPresetName(int popup) const
+{
+    return m_labels[form2::popupLabel(popup, kPopupPreset)]->text();
+}
+
+QString CityDialog::popupCustomName(int popup) const
+{
+    return m_texts[form2::popupNameBox(popup)]->text();
+}
+
+void CityDialog::chooseMap(int map)
+{
+    m_settings.setMapFlag(map, true);
+    for (int m = 1; m <= kMapCount; ++m) {
+        if (m != map)
+            m_settings.setMapFlag(m, false);
+    }
+    m_surface.showMapPicture(map);
+    // The new map may place the popups in other boxes; their lines follow at the next tick.
+    for (int p = 1; p <= kPopupCount; ++p)
+        m_surface.setPopupBoxVisible(popupBox(map, p), !popupHidden(p));
+}
+
+void CityDialog::choosePopupRow(int popup, int row)
+{
+    const int box = popupBox(currentMap(), popup);
+    switch (row) {
+    case kPopupHidden:
+        m_surface.setPopupBoxVisible(box, false);
+        m_settings.setPopupChoice(popup, kPopupHidden);
+        m_settings.setPopupCity(popup, QString(), QString());
+        setPopupCustomControlsVisible(popup, false);
+        break;
+    case kPopupPreset:
+        // Without a map there is no placement to show the city in.
+        if (currentMap() == 0)
+            return;
+        m_surface.setPopupBoxVisible(box, true);
+        m_settings.setPopupChoice(popup, kPopupPreset);
+        m_settings.setPopupCity(popup, QString(), QString());
+        m_surface.setPopupName(box, popupPresetName(popup));
+        setPopupCustomControlsVisible(popup, false);
+        break;
+    case kPopupCustom:
+        // The stored custom city stays as last confirmed; only "入力" stores a new one.
+        m_surface.setPopupBoxVisible(box, true);
+        m_settings.setPopupChoice(popup, kPopupCustom);
+        m_surface.setPopupName(box, popupCustomName(popup));
+        setPopupCustomControlsVisible(popup, true);
+        break;
+    }
+}
+
+void CityDialog::enterPopupCity(int popup)
+{
+    const QLineEdit *offset = m_texts[form2::popupOffsetBox(popup)];
+    const QLineEdit *name = m_texts[form2::popupNameBox(popup)];
+    m_surface.setPopupName(popupBox(currentMap(), popup), name->text());
+    m_settings.setPopupCity(popup, offset->text(), name->text());
+    warnIfEmpty(offset, name);
+}
+
+void CityDialog::setPopupCustomControlsVisible(int popup, bool visible)
+{
+    m_texts[form2::popupOffsetBox(popup)]->setVisible(visible);
+    m_texts[form2::popupNameBox(popup)]->setVisible(visible);
+    m_commands[form2::popupEnterButton(popup)]->setVisible(visible);
 }
 
 void CityDialog::warnIfEmpty(const QLineEdit *offsetBox, const QLineEdit *nameBox)

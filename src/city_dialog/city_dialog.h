@@ -21,11 +21,17 @@ namespace orvanta {
 class SettingsStore;
 class CityDialogHost;
 
-// What the dialog may change on the main window, and nothing more.
+// What the dialog may change on the main window, and nothing more. Popup boxes are numbered
+// by place (popup_placement.h).
 class MainWindowSurface
 {
 public:
     virtual void setSlotName(int slot, const QString &name) = 0;
+    // Map m's picture into Picture1. A file that cannot be read leaves the old picture.
+    virtual void showMapPicture(int map) = 0;
+    virtual void setPopupBoxVisible(int box, bool visible) = 0;
+    // The box's top line, the city's name.
+    virtual void setPopupName(int box, const QString &name) = 0;
 
 protected:
     ~MainWindowSurface() = default;
@@ -67,6 +73,16 @@ public:
     // The clock zone boxes read-only and out of the tab order, with "OK" hidden.
     void lockClockZone();
 
+    // What the main window reads from the dialog, shown or hidden.
+    // The selected map option, 0 when none is.
+    int currentMap() const;
+    // Whether the popup's "表示しない" option is selected.
+    bool popupHidden(int popup) const;
+    // The preset city's caption, and what the custom name box holds right now, typed and
+    // not yet stored included.
+    QString popupPresetName(int popup) const;
+    QString popupCustomName(int popup) const;
+
 signals:
     // Emitted as the dialog closes, before it is deleted.
     void closing();
@@ -85,6 +101,10 @@ private:
     void chooseSlotRow(int slot, int row);
     void enterSlotCity(int slot);
     void confirmClockZone();
+    void chooseMap(int map);
+    void choosePopupRow(int popup, int row);
+    void enterPopupCity(int popup);
+    void setPopupCustomControlsVisible(int popup, bool visible);
     void warnIfEmpty(const QLineEdit *offsetBox, const QLineEdit *nameBox);
     void setClockZoneReadOnly(bool readOnly);
 

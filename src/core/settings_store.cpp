@@ -86,13 +86,11 @@ bool writableByUs(const QByteArray &path)
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
 }
 
+// UTF-8 through and through, with no NUL: a sequence cut short at the end of the file counts
+// as damage too, or the next save would carry it and the start after would set the file aside.
 bool isText(QByteArrayView bytes)
 {
-    if (bytes.contains('\0'))
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    [[maybe_unused]] const QString text = decoder(bytes);
-    return !decoder.hasError();
+    return g_utf8_validate_len(bytes.data(), gsize(bytes.size()), nullptr);
 }
 
 bool parsesAlone(const QByteArray &text)
@@ -138,11 +136,41 @@ QByteArray carryUnknownLines(QByteArrayView text)
     return out;
 }
 
-QByteArray restoreCarriedLines(QByteArray text)
+// Carried lines go back as they stood. A refused group header and what follows it stay last
+// in their group: an entry that the key-file parser put after them, such as one written in
+// this run, would otherwise fall under that header at the next start and be lost.
+QByteArray restoreCarriedLines(QByteArrayView text)
 {
-    if (text.startsWith(CarriedLine))
-        text.remove(0, CarriedLine.size());
-    return text.replace("\n" + CarriedLine.toByteArray(), "\n");
+    QByteArray out;
+    QByteArray deferred;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size() - 1;
+        const QByteArrayView line = text.sliced(start, end + 1 - start);
+        start = end + 1;
+
+        const QByteArray trimmed = line.toByteArray().trimmed();
+        if (line.startsWith(CarriedLine)) {
+            const QByteArrayView content = line.sliced(CarriedLine.size());
+            if (!deferred.isEmpty() || content.trimmed().startsWith('['))
+                deferred += content;
+            else
+                out += content;
+        } else if (trimmed.startsWith('[')) {
+            out += deferred;
+            deferred.clear();
+            out += line;
+        } else if (!deferred.isEmpty() && (trimmed.isEmpty() || trimmed.startsWith('#'))) {
+            deferred += line;
+        } else {
+            out += line;
+        }
+    }
+    out += deferred;
+    return out;
 }
 
 int digitValue(QChar c, int base)

@@ -3,11 +3,15 @@
 #include "main_window.h"
 
 #include "artwork.h"
+#include "city_dialog_layout.h"
 #include "clock.h"
 #include "main_window_layout.h"
+#include "placement.h"
 #include "text_boxes.h"
 #include "twips.h"
 #include "japanese_fonts.h"
+#include "map_picture.h"
+#include "popups.h"
 #include "zone_clock.h"
 
 #include <QCloseEvent>
@@ -29,6 +33,18 @@ void setTextIfChanged(QLineEdit *box, const QString &text)
     if (box->text() != text)
         box->setText(text);
 }
+
+// The same for a line whose text may be wider than the box: it shows its beginning.
+void showTextIfChanged(QLineEdit *box, const QString &text)
+{
+    if (box->text() != text)
+        showText(box, text);
+}
+
+// The placement passes of the popup update, one per map key, in this order. A later pass
+// rewrites the boxes of an earlier one, so when several keys read true (or cannot be read),
+// the placement of maps 2 and 4 is the one left on the window.
+constexpr std::array<int, kMapCount> kPassMaps = {1, 3, 2, 4};
 
 QLineEdit *makeBox(QWidget *parent, int number, QRect geometry, const form1::FontSpec &font,
                    const QColor &background)
@@ -95,7 +111,6 @@ MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent
     m_timer.setParent(this); // findable by name; as a member it detaches itself before ~QWidget
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &MainWindow::onTimer);
-    m_timer.start(nextTickInterval(m_clock.localNow().time().msec()));
 }
 
 MainWindow::~MainWindow() = default;
@@ -105,7 +120,11 @@ void MainWindow::buildControls()
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setGeometry(twipsRect(0, 0, form1::kPictureWidth, form1::kPictureHeight));
+    // Unscaled from the top-left corner: a larger picture is cut off, a smaller one leaves
+    // the rest of the area blank.
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setAccessibleName(u"世界地図"_s);
+    m_picture = picture;
 
     int line = 19;
     for (std::size_t f = 0; f < form1::kPopupFrames.size(); ++f) {
@@ -117,6 +136,7 @@ void MainWindow::buildControls()
         QPalette palette = frame->palette();
         palette.setColor(QPalette::Window, form1::kPopupFrameColour);
         frame->setPalette(palette);
+        m_popupBoxes[f] = frame;
         const QString patterns[] = {QString(), u"00月00日(水)"_s, u"AM 00:00:00"_s};
         std::array<QLineEdit *, 3> lines{};
         for (std::size_t l = 0; l < form1::kPopupLineTops.size(); ++l) {
@@ -137,6 +157,7 @@ void MainWindow::buildControls()
         };
         nameLines(QString());
         connect(lines[0], &QLineEdit::textChanged, lines[1], nameLines);
+        m_popupLines[f] = lines;
     }
 
     const QColor buttonFace = palette().color(QPalette::Button);
@@ -181,6 +202,102 @@ void MainWindow::buildControls()
     }
 }
 
+void MainWindow::setVisible(bool visible)
+{
+    if (visible && !m_loaded) {
+        m_loaded = true;
+        restore();
+        QWidget::setVisible(true);
+        startTicking();
+        return;
+    }
+    QWidget::setVisible(visible);
+}
+
+void MainWindow::startTicking()
+{
+    m_timer.start(nextTickInterval(m_clock.localNow().time().msec()));
+}
+
+void MainWindow::restore()
+{
+    // Every step is attempted on its own and none reports anything: a step that cannot be
+    // done leaves its part of the window as it is.
+    const std::optional<double> left = m_settings.left();
+    const std::optional<double> top = m_settings.top();
+    const std::optional<double> state = m_settings.winState();
+    placement::restoreEdges(*this, left, top);
+    placement::restoreState(*this, state);
+    restoreMap();
+    restoreChoices();
+}
+
+void MainWindow::restoreMap()
+{
+    // The first map whose flag is not "false" is shown; an absent or unreadable flag counts
+    // as set, so a store without any map choice shows map 1.
+    for (int m = 1; m <= kMapCount; ++m) {
+        const std::optional<bool> flag = m_settings.mapFlag(m);
+        if (flag == false)
+            continue;
+        showMapPicture(m);
+        if (flag != true)
+            m_settings.setMapFlag(m, true);
+        return;
+    }
+}
+
+void MainWindow::restoreChoices()
+{
+    // Read before the dialog exists: its load step and the selections below write these
+    // keys again, and what was stored at start is what is applied.
+    std::array<Choice, kSlotCount + 1> slotChoices;
+    std::array<QString, kSlotCount + 1> slotOffsets, slotNames;
+    std::array<Choice, kPopupCount + 1> popupChoices;
+    for (int k = 1; k <= kSlotCount; ++k)
+        slotChoices[k] = m_settings.slotChoice(k);
+    for (int k = 1; k <= kSlotCount; ++k) {
+        slotOffsets[k] = m_settings.slotOffsetText(k);
+        slotNames[k] = m_settings.slotName(k);
+    }
+    for (int p = 1; p <= kPopupCount; ++p)
+        popupChoices[p] = m_settings.popupChoice(p);
+
+    // The popups' custom boxes first, so that a popup on its custom city finds its name box
+    // filled when its option is selected. Each value is read as its box is set: the dialog's
+    // load step, run by the first access, may have rewritten it. Every access asks the host
+    // afresh: a load step that fails costs only the step that caused the creation.
+    for (int p = 1; p <= kPopupCount; ++p) {
+        if (CityDialog *d = m_dialog.access())
+            showText(d->text(form2::popupOffsetBox(p)), m_settings.popupOffsetText(p));
+        if (CityDialog *d = m_dialog.access())
+            showText(d->text(form2::popupNameBox(p)), m_settings.popupName(p));
+    }
+
+    // A choice that is no number selects the first row; any other number selects nothing.
+    for (int p = 1; p <= kPopupCount; ++p) {
+        const std::optional<int> row = popupChoices[p].matched();
+        CityDialog *d = m_dialog.access();
+        if (d && row)
+            d->selectOnly(form2::popupOption(p, *row));
+    }
+
+    for (int k = 1; k <= kSlotCount; ++k) {
+        const std::optional<int> row = slotChoices[k].matched();
+        if (!row)
+            continue; // the name box keeps its text
+        if (CityDialog *d = m_dialog.access())
+            d->selectOption(form2::slotOption(k, *row));
+        if (*row != kCustomRow)
+            continue;
+        if (CityDialog *d = m_dialog.access())
+            showText(d->text(form2::slotOffsetBox(k)), slotOffsets[k]);
+        if (CityDialog *d = m_dialog.access())
+            showText(d->text(form2::slotNameBox(k)), slotNames[k]);
+        setSlotName(k, slotNames[k]);
+    }
+}
+
 void MainWindow::onTimer()
 {
     // One reading of the clock serves the texts and the re-timing: a second reading could
@@ -207,19 +324,99 @@ void MainWindow::tick()
     showTimes(m_clock.localNow());
 }
 
+MainWindow::PopupTexts MainWindow::popupTexts(int popup, const ZoneClock &zones) const
+{
+    const auto textsOf = [&zones](double zone) {
+        const std::optional<QDateTime> time = zones.zoneTime(zone);
+        return PopupTexts{zoneText(time, TextForm::PopupDate), zoneText(time, TextForm::PopupTime)};
+    };
+    const Choice choice = m_settings.popupChoice(popup);
+    // A choice that is no number counts as hidden.
+    if (!choice.comparable || choice.value == kPopupHidden)
+        return {};
+    if (choice.value == kPopupPreset)
+        return textsOf(popupPreset(popup).zone);
+    if (choice.value == kPopupCustom) {
+        if (const std::optional<double> zone = m_settings.popupOffset(popup).zone())
+            return textsOf(*zone);
+    }
+    // No zone to show: the stored offset itself stands on the time line.
+    return {QString(), m_settings.popupOffsetText(popup)};
+}
+
 void MainWindow::showTimes(const QDateTime &now)
 {
     const ZoneClock zones(now, m_settings.clockZone());
     std::array<QString, kSlotCount> texts;
     for (int k = 1; k <= kSlotCount; ++k)
         texts[k - 1] = slotText(k, zones);
+    std::array<PopupTexts, kPopupCount> popups;
+    for (int p = 1; p <= kPopupCount; ++p)
+        popups[p - 1] = popupTexts(p, zones);
     for (int k = 1; k <= kSlotCount; ++k)
         setTextIfChanged(m_timeBoxes[k - 1], texts[k - 1]);
+    showPopups(popups);
+}
+
+void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
+{
+    std::array<std::optional<bool>, kMapCount + 1> flags;
+    for (int m = 1; m <= kMapCount; ++m)
+        flags[m] = m_settings.mapFlag(m);
+
+    for (int map : kPassMaps) {
+        // Only "false" skips a pass; a key that cannot be read runs it.
+        if (flags[map] == false)
+            continue;
+        for (int box = 1; box <= kPopupBoxCount; ++box) {
+            const int p = popupInBox(map, box);
+            const Choice choice = m_settings.popupChoice(p);
+            const PopupTexts &lines = texts[p - 1];
+            if (!choice.comparable || choice.value == kPopupHidden) {
+                setPopupBoxVisible(box, false);
+            } else if (choice.value == kPopupPreset) {
+                setPopupBoxVisible(box, true);
+                // The name comes from the dialog, which the access creates, hidden, after
+                // "終了"; when its load step fails the line keeps its name.
+                if (const CityDialog *d = m_dialog.access())
+                    setPopupName(box, d->popupPresetName(p));
+                showTextIfChanged(popupLine(box, 2), lines.date);
+                showTextIfChanged(popupLine(box, 3), lines.time);
+            } else if (choice.value == kPopupCustom) {
+                // What the custom name box holds now, so typing shows before "入力".
+                if (const CityDialog *d = m_dialog.access())
+                    setPopupName(box, d->popupCustomName(p));
+                setPopupBoxVisible(box, true);
+                showTextIfChanged(popupLine(box, 2), lines.date);
+                showTextIfChanged(popupLine(box, 3), lines.time);
+            }
+            // Any other number leaves the box as it is.
+        }
+    }
 }
 
 void MainWindow::setSlotName(int slot, const QString &name)
 {
     showText(m_nameBoxes[slot - 1], name);
+}
+
+void MainWindow::showMapPicture(int map)
+{
+    // Decoded here, once per choice; the tick never touches the picture.
+    if (const std::optional<QImage> image = map_picture::load(map_picture::path(map)))
+        m_picture->setPixmap(QPixmap::fromImage(*image));
+}
+
+void MainWindow::setPopupBoxVisible(int box, bool visible)
+{
+    QFrame *frame = popupBox(box);
+    if (frame->isHidden() == visible)
+        frame->setVisible(visible);
+}
+
+void MainWindow::setPopupName(int box, const QString &name)
+{
+    showTextIfChanged(popupLine(box, 1), name);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

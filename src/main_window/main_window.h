@@ -29,6 +29,11 @@ inline constexpr int kTickPhaseMs = 20;
 int nextTickInterval(int msecIntoSecond);
 
 // Form1: the map, the three popup boxes over it and the nine city slots below.
+//
+// The window is loaded by its first show: show() the first time runs the restore sequence
+// (every stored choice brought back through the city selection dialog, created hidden), then
+// the window appears in its stored state and Timer1 starts, so the first tick comes after
+// the restore. The app only constructs the window and calls show(); later shows just show.
 class MainWindow final : public QWidget, public MainWindowSurface
 {
     Q_OBJECT
@@ -37,16 +42,26 @@ public:
     MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // One run of Timer1's handler: every time box recomputed from one reading of the clock
-    // and the store.
+    void setVisible(bool visible) override;
+    bool isLoaded() const { return m_loaded; }
+
+    // One run of Timer1's handler: every time box and popup box recomputed from one reading
+    // of the clock and the store.
     void tick();
 
     QLineEdit *timeBox(int slot) const { return m_timeBoxes[slot - 1]; }
     QLineEdit *nameBox(int slot) const { return m_nameBoxes[slot - 1]; }
+    QLabel *picture() const { return m_picture; }
+    // Popup boxes by place, 1 (left) to 3 (right); lines 1 (name) to 3 (time).
+    QFrame *popupBox(int box) const { return m_popupBoxes[box - 1]; }
+    QLineEdit *popupLine(int box, int line) const { return m_popupLines[box - 1][line - 1]; }
     QTimer &timer() { return m_timer; }
     CityDialogHost &cityDialog() { return m_dialog; }
 
     void setSlotName(int slot, const QString &name) override;
+    void showMapPicture(int map) override;
+    void setPopupBoxVisible(int box, bool visible) override;
+    void setPopupName(int box, const QString &name) override;
 
 signals:
     // Every close, "終了" included, before anything else of the closing happens: the
@@ -57,17 +72,34 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct PopupTexts
+    {
+        QString date, time;
+    };
+
     void buildControls();
+    void startTicking();
     void onTimer();
     void showTimes(const QDateTime &now);
     QString slotText(int slot, const class ZoneClock &zones) const;
+    PopupTexts popupTexts(int popup, const class ZoneClock &zones) const;
+    void showPopups(const std::array<PopupTexts, 3> &texts);
+
+    // The restore sequence, in its order.
+    void restore();
+    void restoreMap();
+    void restoreChoices();
 
     Settings m_settings;
     const Clock &m_clock;
     QTimer m_timer;
+    QLabel *m_picture = nullptr;
+    std::array<QFrame *, 3> m_popupBoxes{};
+    std::array<std::array<QLineEdit *, 3>, 3> m_popupLines{};
     std::array<QLineEdit *, 9> m_timeBoxes{};
     std::array<QLineEdit *, 9> m_nameBoxes{};
     CityDialogHost m_dialog;
+    bool m_loaded = false;
 };
 
 } // namespace orvanta

@@ -2,8 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "placement.h"
 
-#include "settings_keys.h"
-#include "settings_store.h"
+#include "settings.h"
 #include "twips.h"
 
 #include <QGuiApplication>
@@ -19,15 +18,6 @@
 namespace orvanta::placement {
 
 namespace {
-
-std::optional<double> storedNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 // Distance between two rectangles, 0 when they touch or overlap.
 qint64 gapSquared(const QRect &a, const QRect &b)
@@ -119,13 +109,12 @@ int stateCode(Qt::WindowStates states)
     return 0;
 }
 
-std::optional<int> testedEdge(const QString &stored, int screenExtentTwips)
+std::optional<int> testedEdge(std::optional<double> stored, int screenExtentTwips)
 {
-    const std::optional<double> value = storedNumber(stored);
-    if (!value)
+    if (!stored || !std::isfinite(*stored))
         return std::nullopt;
-    if (*value > 0 && *value < screenExtentTwips)
-        return int(std::lround(*value));
+    if (*stored > 0 && *stored < screenExtentTwips)
+        return int(std::lround(*stored));
     return 0;
 }
 
@@ -154,48 +143,45 @@ QPoint keepOnScreen(const QRect &frame, const QList<QRect> &availableAreas)
             clampAxis(frame.top(), frame.height(), best->top(), best->height())};
 }
 
-void store(SettingsStore &store, const QWidget &window)
+void store(Settings &settings, const QWidget &window)
 {
     const int state = stateCode(window.windowState());
     if (state == 0) {
         // pos() of a window is its frame's outer corner, the same corner that move() sets.
         const QPoint corner = window.pos();
-        store.write(keys::position(), keys::left(), QString::number(corner.x() * kTwipsPerPixel));
-        store.write(keys::position(), keys::top(), QString::number(corner.y() * kTwipsPerPixel));
+        settings.setPlacement(corner.x() * kTwipsPerPixel, corner.y() * kTwipsPerPixel);
     }
-    store.write(keys::position(), keys::winState(), QString::number(state));
+    settings.setWinState(state);
 }
 
-void restore(const SettingsStore &store, QWidget &window)
+void restoreEdges(QWidget &window, std::optional<double> left, std::optional<double> top)
 {
-    const QString zero = QStringLiteral("0");
-    const QString left = store.read(keys::position(), keys::left(), zero);
-    const QString top = store.read(keys::position(), keys::top(), zero);
-    const QString state = store.read(keys::position(), keys::winState(), zero);
-
     // Not created before this: a move of a window not yet created places its frame's outer
     // corner, where a created one would place its client area and so drift by the frame.
     // The frame's size is unknown until the window manager has framed the window, so the
     // mend works with the client size now and with the frame's once it is known.
     QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QSize extent = screen->size() * kTwipsPerPixel;
-        const std::optional<int> x = testedEdge(left, extent.width());
-        const std::optional<int> y = testedEdge(top, extent.height());
-        if (x || y) {
-            const QPoint wanted(x ? twipsToPixels(*x) : window.pos().x(),
-                                y ? twipsToPixels(*y) : window.pos().y());
-            window.move(
-                keepOnScreen(QRect(wanted, window.frameGeometry().size()), availableAreas()));
-            new FramedMend(window);
-        }
-    }
+    if (!screen)
+        return;
+    const QSize extent = screen->size() * kTwipsPerPixel;
+    const std::optional<int> x = testedEdge(left, extent.width());
+    const std::optional<int> y = testedEdge(top, extent.height());
+    if (!x && !y)
+        return;
+    const QPoint wanted(x ? twipsToPixels(*x) : window.pos().x(),
+                        y ? twipsToPixels(*y) : window.pos().y());
+    window.move(keepOnScreen(QRect(wanted, window.frameGeometry().size()), availableAreas()));
+    new FramedMend(window);
+}
 
-    const std::optional<double> code = storedNumber(state);
-    if (code == 1.0)
+void restoreState(QWidget &window, std::optional<double> state)
+{
+    if (state == 1.0)
         window.setWindowState(Qt::WindowMinimized);
-    else if (code == 2.0)
+    else if (state == 2.0)
         window.setWindowState(Qt::WindowMaximized);
+    else
+        window.setWindowState(Qt::WindowNoState);
 }
 
 } // namespace orvanta::placement

@@ -17,7 +17,7 @@ class QWidget;
 
 namespace orvanta {
 
-class SettingsStore;
+class Settings;
 
 namespace placement {
 
@@ -25,9 +25,9 @@ namespace placement {
 int stateCode(Qt::WindowStates states);
 
 // One edge as the restore tests it: a stored number strictly between 0 and the screen's
-// extent is kept, any other number gives 0. Twips in, twips out; no value when the text is
-// no number, so that the edge stays where the window system put it.
-std::optional<int> testedEdge(const QString &stored, int screenExtentTwips);
+// extent is kept, any other number gives 0. Twips in, twips out; no value when the stored
+// text is no number, so that the edge stays where the window system put it.
+std::optional<int> testedEdge(std::optional<double> stored, int screenExtentTwips);
 
 // Moves `frame` (the window's outer rectangle) just enough to lie wholly on one of the
 // screens' available areas: the one it overlaps most, else the nearest. On an axis where
@@ -35,11 +35,14 @@ std::optional<int> testedEdge(const QString &stored, int screenExtentTwips);
 QPoint keepOnScreen(const QRect &frame, const QList<QRect> &availableAreas);
 
 // Exit steps 1 and 2: `left` and `top` only in the normal state, then `winstate`.
-void store(SettingsStore &store, const QWidget &window);
+void store(Settings &settings, const QWidget &window);
 
-// Restore steps 1 to 4 on a window that is not shown yet: the stored edges, tested against
-// the screen's size, then kept on a screen, then the stored state.
-void restore(const SettingsStore &store, QWidget &window);
+// Restore steps 2 and 3 on a window that is not shown yet: the stored edges (twips), tested
+// against the screen's size, then kept wholly on a screen.
+void restoreEdges(QWidget &window, std::optional<double> left, std::optional<double> top);
+
+// Restore step 4: 1 minimised, 2 maximised, anything else normal.
+void restoreState(QWidget &window, std::optional<double> state);
 
 } // namespace placement
 } // namespace orvanta

@@ -3,6 +3,7 @@
 #include "city_dialog.h"
 #include "clock.h"
 #include "japanese_fonts.h"
+#include "map_picture.h"
 #include "main_window.h"
 #include "settings_keys.h"
 #include "settings_store.h"
@@ -10,6 +11,7 @@
 #include "warning_box.h"
 
 #include <QAccessible>
+#include <QFrame>
 #include <QApplication>
 #include <QGroupBox>
 #include <QInputMethodEvent>
@@ -119,6 +121,15 @@ private slots:
     void storeFaultWarnsOnce();
     void closingMainWindowClosesDialog_data();
     void closingMainWindowClosesDialog();
+
+    void mapChoice_data();
+    void mapChoice();
+    void mapChoiceWithNoPopupOptionSelected();
+    void popupChoiceUnderMap2();
+    void popupPresetWithoutMap();
+    void popupHiddenThenCustom();
+    void enterPopupCity_data();
+    void enterPopupCity();
 
 private:
     QString stored(const QString &key) const { return m_store->read(keys::time(), key); }
@@ -499,9 +510,12 @@ void TestCityDialog::loadStepFillsPopups()
         for (int row = 1; row <= 3; ++row)
             QCOMPARE(d->option(48 + 3 * p + row)->isChecked(), row == checked[p - 1]);
     }
-    // Selecting the stored choice writes nothing of its own here.
-    for (int p = 1; p <= 3; ++p)
-        QCOMPARE(stored(keys::popupChoice(p)), choices[p - 1]);
+    // A selected row runs its operation, which stores the choice as a plain number; other
+    // numbers are left as they were.
+    for (int p = 1; p <= 3; ++p) {
+        const int row = checked[p - 1];
+        QCOMPARE(stored(keys::popupChoice(p)), row ? QString::number(row) : choices[p - 1]);
+    }
 }
 
 void TestCityDialog::optionsAreNamedRadioButtons_data()
@@ -604,11 +618,13 @@ void TestCityDialog::longNameShowsItsBeginning()
     writeFirstRunDefaults();
     store(keys::slotChoice(9), u"5"_s);
     store(keys::slotName(9), u"ブエノスアイレス市"_s);
+    store(keys::popupChoice(1), u"3"_s);
     store(keys::popupName(1), u"サンクトペテルブルク"_s);
     m_window->show();
     CityDialog *d = opened();
     QVERIFY(QTest::qWaitForWindowExposed(d));
-    for (QLineEdit *box : {d->text(18), d->text(22), m_window->nameBox(9)}) {
+    for (QLineEdit *box :
+         {d->text(18), d->text(22), m_window->nameBox(9), m_window->popupLine(1, 1)}) {
         QVERIFY(box->fontMetrics().horizontalAdvance(box->text()) > box->width());
         // A line edit scrolls to keep its cursor in view: at 0, the text's start shows.
         QCOMPARE(box->cursorPosition(), 0);
@@ -914,6 +930,179 @@ void TestCityDialog::closingMainWindowClosesDialog()
     QCOMPARE(host.existing(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialog.isNull());
+}
+
+void TestCityDialog::mapChoice_data()
+{
+    QTest::addColumn<int>("map");
+    QTest::addColumn<QStringList>("boxes"); // left, centre, right: shown or hidden
+
+    // Popup 3 hidden, popups 1 and 2 on their preset cities.
+    QTest::newRow("map 3: the same boxes") << 3 << QStringList{u"shown"_s, u"shown"_s, u"hidden"_s};
+    QTest::newRow("map 2: popup 3's box is the left")
+        << 2 << QStringList{u"hidden"_s, u"shown"_s, u"shown"_s};
+    QTest::newRow("map 4") << 4 << QStringList{u"hidden"_s, u"shown"_s, u"shown"_s};
+    QTest::newRow("map 1 again") << 1 << QStringList{u"shown"_s, u"shown"_s, u"hidden"_s};
+}
+
+void TestCityDialog::mapChoice()
+{
+    QFETCH(int, map);
+    QFETCH(QStringList, boxes);
+    writeFirstRunDefaults();
+    store(keys::popupChoice(3), u"1"_s);
+    store(keys::mapFlag(3), u"junk"_s);
+    CityDialog *d = opened();
+    m_window->tick();
+    const QString centreBefore = m_window->popupLine(2, 1)->text();
+    QCOMPARE(centreBefore, u"東京"_s);
+
+    QTest::mouseClick(d->option(47 + map), Qt::LeftButton);
+    for (int m = 1; m <= 4; ++m)
+        QCOMPARE(stored(keys::mapFlag(m)), m == map ? u"true"_s : u"false"_s);
+    const std::optional<QImage> picture = map_picture::load(map_picture::path(map));
+    QVERIFY(picture);
+    QCOMPARE(m_window->picture()->pixmap().toImage(),
+             QPixmap::fromImage(*picture).toImage());
+    for (int box = 1; box <= 3; ++box)
+        QCOMPARE(m_window->popupBox(box)->isHidden() ? u"hidden"_s : u"shown"_s,
+                 boxes[box - 1]);
+    // The lines change only at the next tick, which writes the new placement into them.
+    QCOMPARE(m_window->popupLine(2, 1)->text(), centreBefore);
+    m_window->tick();
+    QCOMPARE(m_window->popupLine(2, 1)->text(),
+             map % 2 == 0 ? u"ロンドン"_s : u"東京"_s);
+}
+
+void TestCityDialog::mapChoiceWithNoPopupOptionSelected()
+{
+    writeFirstRunDefaults();
+    store(keys::popupChoice(2), u"7"_s); // selects no row of POPUP2
+    CityDialog *d = opened();
+    QVERIFY(!d->option(55)->isChecked() && !d->option(56)->isChecked());
+    m_window->setPopupBoxVisible(2, false);
+    d->selectOption(50); // map 3
+    QVERIFY(!m_window->popupBox(2)->isHidden()); // not hidden, so shown
+    d->selectOption(49); // map 2: popup 2 in the right box
+    QVERIFY(!m_window->popupBox(3)->isHidden());
+}
+
+void TestCityDialog::popupChoiceUnderMap2()
+{
+    writeFirstRunDefaults();
+    store(keys::mapFlag(1), u"false"_s);
+    store(keys::mapFlag(2), u"true"_s);
+    store(keys::popupChoice(3), u"1"_s);
+    CityDialog *d = opened();
+    QVERIFY(m_window->popupBox(1)->isHidden()); // popup 3's box under map 2
+    m_window->popupLine(2, 1)->setText(u"centre"_s);
+
+    QTest::mouseClick(d->option(59), Qt::LeftButton); // POPUP3: ニューヨーク
+    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QCOMPARE(m_window->popupLine(1, 1)->text(), u"ニューヨーク"_s);
+    QCOMPARE(stored(keys::popupChoice(3)), u"2"_s);
+    QVERIFY(d->text(25)->isHidden() && d->text(26)->isHidden() && d->command(15)->isHidden());
+
+    QTest::mouseClick(d->option(52), Qt::LeftButton); // POPUP1: 表示しない
+    QVERIFY(m_window->popupBox(2)->isHidden());
+    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QCOMPARE(m_window->popupLine(2, 1)->text(), u"centre"_s); // its lines stay
+    QCOMPARE(stored(keys::popupChoice(1)), u"1"_s);
+}
+
+void TestCityDialog::popupPresetWithoutMap()
+{
+    writeFirstRunDefaults();
+    for (int m = 1; m <= 4; ++m)
+        store(keys::mapFlag(m), u"false"_s);
+    store(keys::popupChoice(2), u"3"_s);
+    store(keys::popupOffset(2), u"5.5"_s);
+    store(keys::popupName(2), u"ムンバイ"_s);
+    CityDialog *d = opened();
+    QCOMPARE(d->currentMap(), 0);
+    QVERIFY(d->text(23)->isVisible());
+    m_window->setPopupBoxVisible(2, false);
+    const QString top = m_window->popupLine(2, 1)->text();
+
+    QTest::mouseClick(d->option(56), Qt::LeftButton); // POPUP2: 東京
+    QCOMPARE(stored(keys::popupChoice(2)), u"3"_s);
+    QCOMPARE(stored(keys::popupOffset(2)), u"5.5"_s);
+    QCOMPARE(stored(keys::popupName(2)), u"ムンバイ"_s);
+    QVERIFY(m_window->popupBox(2)->isHidden());
+    QCOMPARE(m_window->popupLine(2, 1)->text(), top);
+    QVERIFY(d->text(23)->isVisible() && d->command(14)->isVisible());
+
+    // Hidden and custom need no map: they use the first placement.
+    QTest::mouseClick(d->option(55), Qt::LeftButton);
+    QCOMPARE(stored(keys::popupChoice(2)), u"1"_s);
+    QVERIFY(m_window->popupBox(2)->isHidden());
+}
+
+void TestCityDialog::popupHiddenThenCustom()
+{
+    writeFirstRunDefaults();
+    store(keys::popupChoice(1), u"3"_s);
+    store(keys::popupOffset(1), u"4.5"_s);
+    store(keys::popupName(1), u"カブール"_s);
+    CityDialog *d = opened();
+    QTest::mouseClick(d->option(52), Qt::LeftButton); // 表示しない
+    QVERIFY(m_window->popupBox(1)->isHidden());
+    QCOMPARE(stored(keys::popupChoice(1)), u"1"_s);
+    QCOMPARE(stored(keys::popupOffset(1)), QString());
+    QCOMPARE(stored(keys::popupName(1)), QString());
+    QVERIFY(d->text(21)->isHidden() && d->text(22)->isHidden() && d->command(13)->isHidden());
+    QCOMPARE(d->text(22)->text(), u"カブール"_s); // the boxes keep their texts
+
+    QTest::mouseClick(d->option(54), Qt::LeftButton); // その他
+    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QCOMPARE(m_window->popupLine(1, 1)->text(), u"カブール"_s);
+    QCOMPARE(stored(keys::popupChoice(1)), u"3"_s);
+    QCOMPARE(stored(keys::popupName(1)), QString()); // only "入力" stores the city
+    QVERIFY(d->text(21)->isVisible() && d->text(22)->isVisible() && d->command(13)->isVisible());
+    // The tick shows the stored offset, empty until "入力": zone 0.
+    m_window->tick();
+    QCOMPARE(m_window->popupLine(1, 3)->text(), u"PM 11:30:00"_s);
+}
+
+void TestCityDialog::enterPopupCity_data()
+{
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("time"); // popup 2's bottom line at the next tick
+
+    const QString needDigits = u"半角数字を入力してください。"_s;
+    const QString needName = u"都市名を入力してください。"_s;
+    QTest::newRow("both given") << u"-3.5"_s << u"ｾﾝﾄｼﾞｮﾝｽﾞ"_s << QStringList()
+                                << u"PM 08:00:00"_s;
+    QTest::newRow("both empty") << QString() << QString() << QStringList{needDigits, needName}
+                                << u"PM 11:30:00"_s;
+    QTest::newRow("name empty") << u"1"_s << QString() << QStringList{needName}
+                                << u"AM 12:30:00"_s;
+    QTest::newRow("not a number, no warning") << u"east"_s << u"どこか"_s << QStringList()
+                                              << u"PM 11:30:00"_s;
+}
+
+void TestCityDialog::enterPopupCity()
+{
+    QFETCH(QString, offset);
+    QFETCH(QString, name);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, time);
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QTest::mouseClick(d->option(57), Qt::LeftButton); // POPUP2: その他
+    d->text(23)->setText(offset);
+    d->text(24)->setText(name);
+    WarningCatcher catcher;
+    QTest::mouseClick(d->command(14), Qt::LeftButton);
+    QCOMPARE(catcher.texts(), warnings);
+    QCOMPARE(stored(keys::popupOffset(2)), offset.isNull() ? u""_s : offset);
+    QCOMPARE(stored(keys::popupName(2)), name.isNull() ? u""_s : name);
+    QCOMPARE(stored(keys::popupChoice(2)), u"3"_s);
+    QCOMPARE(m_window->popupLine(2, 1)->text(), name.isNull() ? u""_s : name);
+    m_window->tick();
+    QCOMPARE(m_window->popupLine(2, 3)->text(), time);
 }
 
 QTEST_MAIN(TestCityDialog)

@@ -536,6 +536,7 @@ void TestSettingsStore::brokenFileKeptAsBackup_data()
     // 東京 in a legacy Japanese encoding: decoding it would turn it into replacement characters.
     QTest::newRow("not UTF-8") << QByteArray("[time]\ntiiki1=2\ntext20=\x93\x8c\x8b\x9e\n") << 0;
     QTest::newRow("NUL bytes") << QByteArray("[time]\ntiiki1=2\0\0\0\n", 18) << 0;
+    QTest::newRow("UTF-8 cut short at the end") << QByteArray("[time]\ntiiki1=2\ntext20=\xE6\x9D") << 0;
     QTest::newRow("UTF-16, earlier backups in the way")
         << QByteArray("\xff\xfe[\0t\0i\0m\0e\0]\0", 14) << 2;
 }
@@ -618,6 +619,9 @@ void TestSettingsStore::handEditedFiles_data()
         << u"東京"_s << QByteArray("\nthis line is no entry\n");
     QTest::newRow("section header not closed")
         << QByteArray("[time\ntiiki2=2\n[time]\ntext20=東京\n") << u"text20"_s << u"東京"_s
+        << QByteArray("\n[time\ntiiki2=2\n");
+    QTest::newRow("section header not closed, last in the file")
+        << QByteArray("[time]\ntext20=東京\n[time\ntiiki2=2\n") << u"text20"_s << u"東京"_s
         << QByteArray("\n[time\ntiiki2=2\n");
     QTest::newRow("entry before any section")
         << QByteArray("tiiki1=3\n[time]\ntext20=東京\n") << u"text20"_s << u"東京"_s

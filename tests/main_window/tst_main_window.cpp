@@ -8,10 +8,12 @@
 #include "japanese_fonts.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,7 +79,31 @@ private slots:
     void oneClockReadingPerTick();
     void boxesAreNamedByTheirCity();
 
+    void popupsAtFirstRunDefaults();
+    void popupPlacement_data();
+    void popupPlacement();
+    void hiddenPopupKeepsItsLines();
+    void noPassRunsWhenEveryMapKeyIsFalse();
+    void customNameFollowsTheBoxWhileTicking();
+    void dialogClosedBetweenTicks();
+    void quietTickWithPopups();
+
 private:
+    void store(const QString &key, const QString &value)
+    {
+        m_store->write(keys::time(), key, value);
+    }
+    // A box as "name|date|time", or "hidden".
+    QString popupShown(int box) const
+    {
+        if (m_window->popupBox(box)->isHidden())
+            return u"hidden"_s;
+        QStringList lines;
+        for (int line = 1; line <= 3; ++line)
+            lines << m_window->popupLine(box, line)->text();
+        return lines.join(u'|');
+    }
+
     QString timeText(int slot) const { return m_window->timeBox(slot)->text(); }
 
     QString m_face;
@@ -360,10 +386,15 @@ void TestMainWindow::timerRunsPrecise()
 {
     auto *timer = m_window->findChild<QTimer *>(u"Timer1"_s);
     QVERIFY(timer);
+    QVERIFY(!timer->isActive()); // no tick before the restore has run
+    writeFirstRunDefaults();
+    m_window->show();
+    QVERIFY(m_window->isLoaded());
     QVERIFY(timer->isActive());
     QCOMPARE(timer->timerType(), Qt::PreciseTimer);
     // The first tick comes at the phase of the next second; the fixed clock stands at .000.
     QCOMPARE(timer->interval(), 1000 + kTickPhaseMs);
+    QCOMPARE(timeText(5), QString());
 }
 
 void TestMainWindow::timerKeepsPhase()
@@ -430,6 +461,216 @@ void TestMainWindow::boxesAreNamedByTheirCity()
     QCOMPARE(nameOf(u"Text26"_s), u"ニューヨーク 日付"_s);
     QCOMPARE(nameOf(u"Text27"_s), u"ニューヨーク 時刻"_s);
     QCOMPARE(nameOf(u"Text21"_s), u"左のポップアップ 時刻"_s);
+}
+
+void TestMainWindow::popupsAtFirstRunDefaults()
+{
+    writeFirstRunDefaults();
+    // Its first creation stores "false" for the other three maps.
+    CityDialog *d = m_window->cityDialog().access();
+    QVERIFY(d);
+    m_window->tick();
+    QCOMPARE(popupShown(1), u"ロンドン|03月01日(金)|PM 11:30:00"_s);
+    QCOMPARE(popupShown(2), u"東京|03月02日(土)|AM 08:30:00"_s);
+    QCOMPARE(popupShown(3), u"ニューヨーク|03月01日(金)|PM 06:30:00"_s);
+    // Seconds advance with the clock.
+    m_clock.set(kMorning.addSecs(1));
+    m_window->tick();
+    QCOMPARE(popupShown(2), u"東京|03月02日(土)|AM 08:30:01"_s);
+    QCOMPARE(m_window->cityDialog().existing(), d);
+}
+
+void TestMainWindow::popupPlacement_data()
+{
+    QTest::addColumn<QStringList>("mapKeys"); // option48..51; "-": absent
+    QTest::addColumn<QStringList>("store");   // key=value pairs besides the first-run defaults
+    QTest::addColumn<QStringList>("boxes");   // left, centre, right after the first tick
+
+    const QString london = u"ロンドン|03月01日(金)|PM 11:30:00"_s;
+    const QString tokyo = u"東京|03月02日(土)|AM 08:30:00"_s;
+    const QString newYork = u"ニューヨーク|03月01日(金)|PM 06:30:00"_s;
+    const QStringList firstKind = {london, tokyo, newYork};
+    const QStringList secondKind = {newYork, london, tokyo};
+    const QStringList f4 = {u"false"_s, u"false"_s, u"false"_s, u"false"_s};
+    auto only = [&](int map, const QString &value) {
+        QStringList keys = f4;
+        keys[map - 1] = value;
+        return keys;
+    };
+
+    QTest::newRow("map 1") << only(1, u"true"_s) << QStringList() << firstKind;
+    QTest::newRow("map 2") << only(2, u"true"_s) << QStringList() << secondKind;
+    QTest::newRow("map 3") << only(3, u"true"_s) << QStringList() << firstKind;
+    QTest::newRow("map 4") << only(4, u"TRUE"_s) << QStringList() << secondKind;
+    QTest::newRow("map 1, others absent: every pass runs, maps 2 and 4 win")
+        << QStringList{u"true"_s, u"-"_s, u"-"_s, u"-"_s} << QStringList() << secondKind;
+    QTest::newRow("map 3 and an unreadable map 2 key") << QStringList{
+        u"false"_s, u"yes"_s, u"true"_s, u"false"_s} << QStringList() << secondKind;
+    QTest::newRow("custom 5.5 named ニューデリー")
+        << only(1, u"true"_s)
+        << QStringList{u"pop1=3"_s, u"text21=5.5"_s, u"text22=ニューデリー"_s}
+        << QStringList{u"ニューデリー|03月02日(土)|AM 05:00:00"_s, tokyo, newYork};
+    QTest::newRow("custom outside the catalogue shows its offset")
+        << only(1, u"true"_s) << QStringList{u"pop1=3"_s, u"text21=14"_s, u"text22=どこか"_s}
+        << QStringList{u"どこか||14"_s, tokyo, newYork};
+    QTest::newRow("custom offset not a number: zone 0")
+        << only(2, u"true"_s) << QStringList{u"pop3=3"_s, u"text25=abc"_s, u"text26=X"_s}
+        << QStringList{u"X|03月01日(金)|PM 11:30:00"_s, london, tokyo};
+    QTest::newRow("custom 0 whatever text21 holds")
+        << only(1, u"true"_s) << QStringList{u"pop3=3"_s, u"text25=0"_s, u"text21=9"_s}
+        << QStringList{london, tokyo, u"|03月01日(金)|PM 11:30:00"_s};
+    QTest::newRow("choice a word: hidden") << only(1, u"true"_s) << QStringList{u"pop2=x"_s}
+                                           << QStringList{london, u"hidden"_s, newYork};
+    QTest::newRow("choice 7: box untouched") << only(1, u"true"_s) << QStringList{u"pop1=7"_s}
+                                             << QStringList{u"||"_s, tokyo, newYork};
+}
+
+void TestMainWindow::popupPlacement()
+{
+    QFETCH(QStringList, mapKeys);
+    QFETCH(QStringList, store);
+    QFETCH(QStringList, boxes);
+    writeFirstRunDefaults();
+    for (int m = 1; m <= 4; ++m)
+        this->store(keys::mapFlag(m), mapKeys[m - 1] == u"-"_s ? QString() : mapKeys[m - 1]);
+    for (const QString &pair : store) {
+        const qsizetype eq = pair.indexOf(u'=');
+        this->store(pair.left(eq), pair.mid(eq + 1));
+    }
+    m_window->tick();
+    for (int box = 1; box <= 3; ++box)
+        QCOMPARE(popupShown(box), boxes[box - 1]);
+}
+
+void TestMainWindow::hiddenPopupKeepsItsLines()
+{
+    writeFirstRunDefaults();
+    m_window->cityDialog().access();
+    m_window->tick();
+    store(keys::popupChoice(2), u"1"_s);
+    m_clock.set(kMorning.addSecs(5));
+    m_window->tick();
+    QVERIFY(m_window->popupBox(2)->isHidden());
+    QCOMPARE(m_window->popupLine(2, 3)->text(), u"AM 08:30:00"_s);
+    QCOMPARE(popupShown(1), u"ロンドン|03月01日(金)|PM 11:30:05"_s);
+}
+
+void TestMainWindow::noPassRunsWhenEveryMapKeyIsFalse()
+{
+    writeFirstRunDefaults();
+    m_window->cityDialog().access();
+    m_window->tick();
+    const QStringList before = {popupShown(1), popupShown(2), popupShown(3)};
+    for (int m = 1; m <= 4; ++m)
+        store(keys::mapFlag(m), u"false"_s);
+    store(keys::popupChoice(1), u"1"_s); // would hide the left box, were any pass to run
+    m_clock.set(kMorning.addSecs(7));
+    m_window->tick();
+    QCOMPARE((QStringList{popupShown(1), popupShown(2), popupShown(3)}), before);
+    QCOMPARE(timeText(5), u"02日 08:30"_s); // the slots still tick
+    store(keys::mapFlag(3), u"true"_s);
+    m_window->tick();
+    QCOMPARE(popupShown(1), u"hidden"_s);
+    QCOMPARE(popupShown(2), u"東京|03月02日(土)|AM 08:30:07"_s);
+}
+
+void TestMainWindow::customNameFollowsTheBoxWhileTicking()
+{
+    writeFirstRunDefaults();
+    store(keys::popupChoice(1), u"3"_s);
+    store(keys::popupOffset(1), u"5.5"_s);
+    store(keys::popupName(1), u"ニューデリー"_s);
+    CityDialog::open(m_window->cityDialog());
+    CityDialog *d = m_window->cityDialog().existing();
+    m_window->tick();
+    QCOMPARE(popupShown(1), u"ニューデリー|03月02日(土)|AM 05:00:00"_s);
+    // Typed into the open dialog, not yet stored with "入力".
+    d->text(22)->setText(u"ムンバイ"_s);
+    m_window->tick();
+    QCOMPARE(popupShown(1), u"ムンバイ|03月02日(土)|AM 05:00:00"_s);
+    QCOMPARE(m_store->read(keys::time(), keys::popupName(1)), u"ニューデリー"_s);
+    // The accessible names follow the city on the top line.
+    QAccessibleInterface *time = QAccessible::queryAccessibleInterface(m_window->popupLine(1, 3));
+    QCOMPARE(time->text(QAccessible::Name), u"ムンバイ 時刻"_s);
+}
+
+void TestMainWindow::dialogClosedBetweenTicks()
+{
+    writeFirstRunDefaults();
+    store(keys::popupChoice(1), u"3"_s);
+    store(keys::popupOffset(1), u"-3"_s);
+    store(keys::popupName(1), u"リオ"_s);
+    CityDialog::open(m_window->cityDialog());
+    CityDialog *d = m_window->cityDialog().existing();
+    d->text(22)->setText(u"typed, never stored"_s);
+    m_window->tick();
+    QCOMPARE(popupShown(1), u"typed, never stored|03月01日(金)|PM 08:30:00"_s);
+    d->command(1)->click(); // "終了"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_window->cityDialog().existing(), nullptr);
+
+    m_window->tick();
+    // Created again, once, hidden; its load step filled the name box from the store.
+    QList<QWidget *> dialogs;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == u"Form2"_s)
+            dialogs << w;
+    }
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(dialogs[0], m_window->cityDialog().existing());
+    QVERIFY(!dialogs[0]->isVisible());
+    QCOMPARE(popupShown(1), u"リオ|03月01日(金)|PM 08:30:00"_s);
+}
+
+void TestMainWindow::quietTickWithPopups()
+{
+    writeFirstRunDefaults();
+    m_window->show();
+    m_window->timer().stop();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->tick();
+    QCoreApplication::processEvents();
+
+    // Paints of every line and box, and shows and hides of every box.
+    class Watch : public QObject
+    {
+    public:
+        QMap<QString, QRegion> paints;
+        int showHides = 0;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                paints[o->objectName()] += static_cast<QPaintEvent *>(e)->region();
+            if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
+                ++showHides;
+            return false;
+        }
+    } watch;
+    for (int box = 1; box <= 3; ++box) {
+        m_window->popupBox(box)->installEventFilter(&watch);
+        for (int line = 1; line <= 3; ++line)
+            m_window->popupLine(box, line)->installEventFilter(&watch);
+    }
+
+    m_window->tick(); // the same second: nothing to paint
+    QCoreApplication::processEvents();
+    QCOMPARE(watch.paints.size(), 0);
+
+    m_clock.set(kMorning.addSecs(1)); // only the seconds move
+    m_window->tick();
+    QTRY_VERIFY(watch.paints.size() >= 3);
+    QCoreApplication::processEvents();
+    // The bottom lines repaint, and each box only under its bottom line.
+    for (int box = 1; box <= 3; ++box) {
+        QLineEdit *bottom = m_window->popupLine(box, 3);
+        QVERIFY(watch.paints.contains(bottom->objectName()));
+        const QString frame = m_window->popupBox(box)->objectName();
+        QVERIFY(bottom->geometry().contains(watch.paints.value(frame).boundingRect()));
+        watch.paints.remove(bottom->objectName());
+        watch.paints.remove(frame);
+    }
+    QCOMPARE(watch.paints.keys(), QStringList());
+    QCOMPARE(watch.showHides, 0);
 }
 
 QTEST_MAIN(TestMainWindow)

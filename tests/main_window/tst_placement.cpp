@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "placement.h"
+#include "settings.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 
@@ -47,9 +48,16 @@ private:
         m_store->write(keys::position(), key, value);
     }
     QString get(const QString &key) const { return m_store->read(keys::position(), key); }
+    // Steps 1 to 4 of the main window's restore: the stored values read, then applied.
+    void restore(QWidget &window)
+    {
+        placement::restoreEdges(window, m_settings->left(), m_settings->top());
+        placement::restoreState(window, m_settings->winState());
+    }
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<Settings> m_settings;
 };
 
 void TestPlacement::init()
@@ -57,10 +65,12 @@ void TestPlacement::init()
     m_home = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
     m_store = std::make_unique<SettingsStore>(keys::application());
+    m_settings = std::make_unique<Settings>(*m_store);
 }
 
 void TestPlacement::cleanup()
 {
+    m_settings.reset();
     m_store.reset();
     m_home.reset();
 }
@@ -86,7 +96,7 @@ void TestPlacement::testedEdge()
 {
     QFETCH(QString, stored);
     QFETCH(std::optional<int>, edge);
-    QCOMPARE(placement::testedEdge(stored, 19200), edge);
+    QCOMPARE(placement::testedEdge(readNumber(stored), 19200), edge);
 }
 
 void TestPlacement::keepOnScreen_data()
@@ -146,14 +156,14 @@ void TestPlacement::storeInNormalState()
     window.move(40, 30);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    placement::store(*m_store, window);
+    placement::store(*m_settings, window);
     QCOMPARE(get(keys::left()), QString::number(window.pos().x() * 15));
     QCOMPARE(get(keys::top()), QString::number(window.pos().y() * 15));
     QCOMPARE(get(keys::winState()), u"0"_s);
 
     // Partly off the left edge: stored unchecked, negative.
     window.move(-60, 30);
-    placement::store(*m_store, window);
+    placement::store(*m_settings, window);
     QCOMPARE(get(keys::left()), u"-900"_s);
 }
 
@@ -164,13 +174,13 @@ void TestPlacement::storeMinimisedKeepsOldEdges()
     QWidget window;
     window.move(300, 300);
     window.setWindowState(Qt::WindowMinimized);
-    placement::store(*m_store, window);
+    placement::store(*m_settings, window);
     QCOMPARE(get(keys::winState()), u"1"_s);
     QCOMPARE(get(keys::left()), u"1500"_s);
     QCOMPARE(get(keys::top()), u"750"_s);
 
     window.setWindowState(Qt::WindowMaximized);
-    placement::store(*m_store, window);
+    placement::store(*m_settings, window);
     QCOMPARE(get(keys::winState()), u"2"_s);
     QCOMPARE(get(keys::left()), u"1500"_s);
 }
@@ -197,7 +207,7 @@ void TestPlacement::restoreEdges()
         put(keys::top(), top);
     QWidget window;
     window.resize(200, 100);
-    placement::restore(*m_store, window);
+    restore(window);
     QCOMPARE(window.pos(), corner);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -214,7 +224,7 @@ void TestPlacement::restoreKeepsWindowOnScreen()
     put(keys::top(), QString::number((extent.height() - 10) * 15));
     QWidget window;
     window.resize(200, 100);
-    placement::restore(*m_store, window);
+    restore(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY2(area.contains(window.frameGeometry()),
@@ -242,7 +252,7 @@ void TestPlacement::restoreState()
     put(keys::winState(), stored);
     put(keys::left(), u"1500"_s);
     QWidget window;
-    placement::restore(*m_store, window);
+    restore(window);
     QCOMPARE(window.windowState(), states);
     // Minimised at the stored position, not at some other one.
     QCOMPARE(window.pos().x(), 100);

@@ -22,14 +22,30 @@ inline const QDateTime kMorning(QDate(2024, 3, 2), QTime(8, 30));
 class WindowFixture
 {
 protected:
-    // A new empty store in a folder of its own, and a new window on it.
+    // A new empty store in a folder of its own, and a new window on it, not yet loaded.
     void startWindow()
+    {
+        startStore();
+        createWindow();
+    }
+
+    void startStore()
     {
         m_home = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
         m_store = std::make_unique<SettingsStore>(keys::application());
         m_clock.set(kMorning);
-        m_window = std::make_unique<MainWindow>(*m_store, m_clock);
+    }
+
+    void createWindow() { m_window = std::make_unique<MainWindow>(*m_store, m_clock); }
+
+    // Loading is the window's first show: the restore sequence runs, then the timer starts.
+    // The tests tick by hand.
+    void loadWindow()
+    {
+        createWindow();
+        m_window->show();
+        m_window->timer().stop();
     }
 
     void stopWindow()

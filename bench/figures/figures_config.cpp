@@ -1,0 +1,64 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+
+// Writes a typical full configuration through the settings store itself, so that the figures
+// start the program as a user's later start would find it (first run done, map 1, three
+// popups), whatever form the store's file has. Run it with XDG_CONFIG_HOME set to a scratch
+// folder; it prints the file it wrote.
+#include "settings_keys.h"
+#include "settings_store.h"
+#include "zone_clock.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+using namespace orvanta;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
+        std::fprintf(stderr, "figures_config: set XDG_CONFIG_HOME to a scratch folder\n");
+        return 2;
+    }
+    SettingsStore store(keys::application());
+    bool failed = false;
+    store.setFaultHandler([&](const QString &) { failed = true; });
+    const auto time = [&](const QString &key, const QString &value) {
+        store.write(keys::time(), key, value);
+    };
+
+    store.write(keys::position(), keys::left(), QStringLiteral("1200"));
+    store.write(keys::position(), keys::top(), QStringLiteral("900"));
+    store.write(keys::position(), keys::winState(), QStringLiteral("0"));
+    // Seven slots on preset rows, two on custom cities.
+    const char *rows[kSlotCount] = {"1", "2", "5", "3", "1", "4", "5", "2", "1"};
+    for (int k = 1; k <= kSlotCount; ++k)
+        time(keys::slotChoice(k), QString::fromLatin1(rows[k - 1]));
+    time(keys::slotOffset(3), QStringLiteral("5.5"));
+    time(keys::slotName(3), QStringLiteral("ムンバイ"));
+    time(keys::slotOffset(7), QStringLiteral("9.5"));
+    time(keys::slotName(7), QStringLiteral("ダーウィン"));
+    time(keys::clockZoneOffset(), QStringLiteral("9"));
+    time(keys::clockZoneName(), QStringLiteral("東京"));
+    // Popups 1 and 3 on their preset cities, popup 2 on a custom one: all three showing.
+    time(keys::popupChoice(1), QStringLiteral("2"));
+    time(keys::popupChoice(2), QStringLiteral("3"));
+    time(keys::popupChoice(3), QStringLiteral("2"));
+    time(keys::popupOffset(1), QString());
+    time(keys::popupName(1), QString());
+    time(keys::popupOffset(2), QStringLiteral("-3.5"));
+    time(keys::popupName(2), QStringLiteral("セントジョンズ"));
+    time(keys::popupOffset(3), QString());
+    time(keys::popupName(3), QString());
+    time(keys::firstRunDone(), QStringLiteral("true"));
+    for (int m = 1; m <= kMapCount; ++m)
+        time(keys::mapFlag(m), m == 1 ? QStringLiteral("true") : QStringLiteral("false"));
+
+    if (failed)
+        return 1;
+    std::printf("%s\n", qPrintable(store.filePath()));
+    return 0;
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Orvanta developers
+# SPDX-License-Identifier: MIT
+#
+# Runs every libFuzzer target of the fuzz build for SECONDS each (default 5), starting from
+# the seeds in fuzz/corpus/<target>/. New inputs go to a scratch corpus, never into the
+# repository; a crashing input is kept in build-fuzz/fuzz/artifacts/ and fails the run.
+# Usage: fuzz/run.sh [SECONDS] [TARGET...]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bin=${FUZZ_BUILD_DIR:-$top/build-fuzz}/fuzz
+seconds=${1:-5}
+shift || true
+targets=("$@")
+if ((${#targets[@]} == 0)); then targets=(fuzz_numbers fuzz_zone_texts fuzz_settings_file); fi
+
+artifacts=$bin/artifacts
+mkdir -p "$artifacts"
+scratch=$(mktemp -d)  # before TMPDIR changes: it may grow large
+trap 'rm -rf "$scratch"' EXIT
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+# The settings target saves a file on every run; on a memory file system it runs faster.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+status=0
+for target in "${targets[@]}"; do
+  mkdir -p "$scratch/$target"
+  log=$scratch/$target.log
+  if "$bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+      -artifact_prefix="$artifacts/$target-" "$scratch/$target" "$top/fuzz/corpus/$target" \
+      >"$log" 2>&1; then
+    echo "$target: $(grep -Eo '#[0-9]+' "$log" | tail -1 | tr -d '#') runs in ${seconds} s, no fault"
+  else
+    echo "$target: FAILED" >&2
+    tail -n 60 "$log" >&2
+    status=1
+  fi
+done
+exit $status
