@@ -80,10 +80,11 @@ void writeConfiguration(SettingsStore &store)
     const QString time = keys::time();
     const QStringList choices = {u"5"_s, u"2"_s, u"5"_s, u"3"_s, u"5"_s,
                                  u"4"_s, u"5"_s, u"1"_s, u"5"_s};
-    const QStringList offsets = {u"5.5"_s, u""_s, u"－３．５"_s, u""_s, u"９．５"_s,
-                                 u""_s,    u"-10"_s, u""_s, u" 12 "_s};
-    const QStringList names = {u"ムンバイ"_s, u""_s, u"ﾆｭｰﾌｧﾝﾄﾞﾗﾝﾄﾞ"_s, u""_s, u"アデレード"_s,
-                               u""_s,         u"タヒチ"_s, u""_s, u"フィジー"_s};
+    const QStringList offsets = {u"5.5"_s, u""_s,    u"－３．５"_s, u""_s,    u"９．５"_s,
+                                 u""_s,    u"-10"_s, u""_s,         u" 12 "_s};
+    const QStringList names = {u"ムンバイ"_s, u""_s,           u"ﾆｭｰﾌｧﾝﾄﾞﾗﾝﾄﾞ"_s,
+                               u""_s,         u"アデレード"_s, u""_s,
+                               u"タヒチ"_s,   u""_s,           u"フィジー"_s};
     for (int k = 1; k <= kSlotCount; ++k) {
         store.write(time, keys::slotChoice(k), choices[k - 1]);
         store.write(time, keys::slotOffset(k), offsets[k - 1]);
@@ -203,8 +204,8 @@ int main(int argc, char **argv)
     std::printf("Qt %s, platform %s; %lld ticks, %d dialog rounds; popup lines showing: %d\n",
                 qVersion(), qPrintable(QGuiApplication::platformName()),
                 static_cast<long long>(ticks), rounds, countPopupLines(window));
-    std::printf("%-34s %8s %8s %8s %9s %7s %7s %7s %9s\n", "after", "RSS kB", "Pss kB",
-                "priv kB", "heap B", "dRSS", "dPss", "dpriv", "dheap");
+    std::printf("%-34s %8s %8s %8s %9s %7s %7s %7s %9s\n", "after", "RSS kB", "Pss kB", "priv kB",
+                "heap B", "dRSS", "dPss", "dpriv", "dheap");
     const Memory base = measureMemory();
     report("warm-up: 1,000 ticks, 10 rounds", base, base);
 

@@ -61,8 +61,7 @@ QString cutText(QWidget *widget)
 {
     const auto tooWide = [widget](const QString &text, int room) {
         const int width = widget->fontMetrics().horizontalAdvance(text);
-        return width > room ? u"%1 \"%2\": %3 px of text in %4 px"_s.arg(widget->objectName(),
-                                                                         text)
+        return width > room ? u"%1 \"%2\": %3 px of text in %4 px"_s.arg(widget->objectName(), text)
                                   .arg(width)
                                   .arg(room)
                             : QString();
@@ -78,16 +77,15 @@ QString cutText(QWidget *widget)
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
-        const auto element = qobject_cast<QRadioButton *>(button)
-                                 ? QStyle::SE_RadioButtonContents
-                                 : QStyle::SE_PushButtonContents;
+        const auto element = qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonContents
+                                                                  : QStyle::SE_PushButtonContents;
         return tooWide(button->text(),
                        button->style()->subElementRect(element, &option, button).width());
     }
     if (auto *box = qobject_cast<QLineEdit *>(widget)) {
-        return lineEditShowsWhole(box) ? QString()
-                                       : u"%1 \"%2\" scrolls"_s.arg(box->objectName(),
-                                                                    box->displayText());
+        return lineEditShowsWhole(box)
+                   ? QString()
+                   : u"%1 \"%2\" scrolls"_s.arg(box->objectName(), box->displayText());
     }
     if (auto *group = qobject_cast<QGroupBox *>(widget)) {
         if (group->title().isEmpty())
@@ -99,9 +97,9 @@ QString cutText(QWidget *widget)
         option.textAlignment = group->alignment();
         const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                            QStyle::SC_GroupBoxLabel, group);
-        return group->rect().contains(title) ? QString()
-                                              : u"%1 title \"%2\" leaves its box"_s.arg(
-                                                    group->objectName(), group->title());
+        return group->rect().contains(title)
+                   ? QString()
+                   : u"%1 title \"%2\" leaves its box"_s.arg(group->objectName(), group->title());
     }
     return {};
 }
@@ -290,8 +288,8 @@ void TestScaling::iconsDrawnForDevicePixels()
     QImage pixels = shown.toImage().convertToFormat(QImage::Format_ARGB32);
     pixels.setDevicePixelRatio(1);
     QCOMPARE(pixels, drawn);
-    const QImage blownUp = artwork::globe(32, band).scaled(64, 64).convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage blownUp =
+        artwork::globe(32, band).scaled(64, 64).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(drawn != blownUp);
     QVERIFY(icon.availableSizes().contains(QSize(64, 64)));
 }
@@ -305,8 +303,8 @@ void TestScaling::splashLogoDrawnForDevicePixels()
     const QPixmap picture = logo->pixmap();
     QCOMPARE(picture.devicePixelRatio(), kRatio);
     QCOMPARE(picture.size(), logo->size() * kRatio);
-    QCOMPARE(logo->size(), QSize(twipsToPixels(splash::kLogo.width),
-                                 twipsToPixels(splash::kLogo.height)));
+    QCOMPARE(logo->size(),
+             QSize(twipsToPixels(splash::kLogo.width), twipsToPixels(splash::kLogo.height)));
 }
 
 QTEST_MAIN(TestScaling)

@@ -22,8 +22,9 @@ inline QByteArray goodJpeg(QSize size = QSize(120, 80), QColor sea = QColor(135,
     image.fill(sea);
     QPainter p(&image);
     p.setBrush(QColor(255, 255, 0));
-    p.drawEllipse(QRect(QPoint(), size).adjusted(size.width() / 12, size.height() / 8,
-                                                 -size.width() / 4, -size.height() / 4));
+    p.drawEllipse(
+        QRect(QPoint(), size)
+            .adjusted(size.width() / 12, size.height() / 8, -size.width() / 4, -size.height() / 4));
     p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
