@@ -1,12 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "map_picture.h"
+#include "sample_pictures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,55 +13,10 @@
 #include <sys/stat.h>
 
 using namespace orvanta;
+using namespace orvanta::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A small picture with some detail, so that a cut-off copy really is missing scan data.
-QByteArray goodJpeg()
-{
-    QImage image(120, 80, QImage::Format_RGB32);
-    image.fill(QColor(135, 206, 250));
-    QPainter p(&image);
-    p.setBrush(QColor(255, 255, 0));
-    p.drawEllipse(10, 10, 90, 50);
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return bytes;
-}
-
-// The same picture with its frame header claiming width x height, the scan data unchanged.
-QByteArray jpegClaiming(int width, int height)
-{
-    QByteArray bytes = goodJpeg();
-    qsizetype i = 2;
-    while (i + 9 < bytes.size() && quint8(bytes[i]) == 0xFF) {
-        const quint8 marker = quint8(bytes[i + 1]);
-        if (marker >= 0xC0 && marker <= 0xC2) {
-            bytes[i + 5] = char(height >> 8);
-            bytes[i + 6] = char(height & 0xFF);
-            bytes[i + 7] = char(width >> 8);
-            bytes[i + 8] = char(width & 0xFF);
-            return bytes;
-        }
-        i += 2 + (quint8(bytes[i + 2]) << 8 | quint8(bytes[i + 3]));
-    }
-    qFatal("no frame header in the test picture");
-}
-
-QByteArray png()
-{
-    QImage image(120, 80, QImage::Format_RGB32);
-    image.fill(Qt::yellow);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
