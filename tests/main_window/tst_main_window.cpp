@@ -228,13 +228,14 @@ void TestMainWindow::tabOrder()
 
 void TestMainWindow::timeTextsShowWhole()
 {
-    // The widest texts of each form fit inside their box's text margins.
+    // The widest texts of each form fit inside their box's text margins: a line edit keeps
+    // two pixels at each side and scrolls once the text reaches its last pixel.
     const QList<std::pair<int, QString>> boxes = {
         {1, u"28日 08:08"_s}, {9, u"00日 00:00"_s}, {20, u"08月28日(水)"_s},
         {21, u"AM 08:08:08"_s}, {27, u"PM 00:00:00"_s}};
     for (const auto &[number, text] : boxes) {
         auto *box = m_window->findChild<QLineEdit *>(u"Text%1"_s.arg(number));
-        QVERIFY(QFontMetrics(box->font()).horizontalAdvance(text) <= box->width() - 4);
+        QVERIFY(QFontMetrics(box->font()).horizontalAdvance(text) <= box->width() - 5);
     }
 }
 
