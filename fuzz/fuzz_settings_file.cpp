@@ -127,6 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype tail = qMin<qsizetype>(qsizetype(size), 12);
     QString value = QString::fromUtf8(reinterpret_cast<const char *>(data) + size - tail, tail);
     value.remove(QChar(0));
+    // Nor a form feed at its start: no key file can keep one (GLib drops whitespace at the start
+    // of a value and has no escape for a form feed; tst_settings_store pins that limit).
+    while (value.startsWith(u'\f'))
+        value.remove(0, 1);
 
     SettingsStore store(keys::application());
     bool faulted = false;

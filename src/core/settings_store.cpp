@@ -253,16 +253,24 @@ QString legacyText(const QString &raw)
     return out;
 }
 
+// A stored text exactly as its bytes spell it: QString::fromUtf8 drops a byte-order mark at
+// the start, which in a value is a character the user's text began with.
+QString utf8Text(const char *bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes));
+}
+
 QString valueText(GKeyFile *file, const char *group, const char *key)
 {
     if (gchar *text = g_key_file_get_string(file, group, key, nullptr)) {
-        const QString value = QString::fromUtf8(text);
+        const QString value = utf8Text(text);
         g_free(text);
         return value;
     }
     // A hand-written backslash that is no key-file escape: the text as it stands.
     gchar *raw = g_key_file_get_value(file, group, key, nullptr);
-    const QString value = QString::fromUtf8(raw);
+    const QString value = utf8Text(raw);
     g_free(raw);
     return value;
 }
@@ -497,7 +505,7 @@ SettingsStore::Loaded SettingsStore::loadFile() const
             gchar **keys = g_key_file_get_keys(file, *group, nullptr, nullptr);
             for (gchar **key = keys; key && *key; ++key) {
                 gchar *raw = g_key_file_get_value(file, *group, *key, nullptr);
-                setValueText(file, *group, *key, legacyText(QString::fromUtf8(raw)));
+                setValueText(file, *group, *key, legacyText(utf8Text(raw)));
                 g_free(raw);
             }
             g_strfreev(keys);

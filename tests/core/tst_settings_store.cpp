@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <glib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -174,6 +175,7 @@ private slots:
     void leftoverTemporariesRemoved();
     void fullFileKeepsItsBytes();
     void killedSavesLeaveOldOrNew();
+    void keyFileDropsLeadingFormFeed();
     void unkeptBrokenFileNeverReplaced();
 
 private:
@@ -236,6 +238,7 @@ void TestSettingsStore::valuesSurviveRestart_data()
     QTest::newRow("outer spaces") << u"  9  "_s;
     QTest::newRow("tabs") << u"\t1\t"_s;
     QTest::newRow("line break") << u"a\nb\r"_s;
+    QTest::newRow("leading byte-order mark") << u"\uFEFF9"_s;
     QTest::newRow("empty") << QString();
     QTest::newRow("true") << u"true"_s;
 }
@@ -955,6 +958,29 @@ void TestSettingsStore::unkeptBrokenFileNeverReplaced()
     QVERIFY2(messages[0].contains(u"Permission denied"_s), qPrintable(messages[0]));
     QCOMPARE(readFile(configFile()), bytes);
     QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+}
+
+// GLib's key-file parser drops whitespace at the start of a value, and its format has escapes
+// for a leading space, tab, newline and CR only: a value that starts with a form feed cannot
+// come back whole through any key file. Nobody types those into a text box;
+// this pins the limit, so that the fuzz target's exclusion of it is looked at again if GLib
+// lifts it.
+void TestSettingsStore::keyFileDropsLeadingFormFeed()
+{
+    for (const char *value : {"\f東京", "\f\f東京"}) {
+        GKeyFile *file = g_key_file_new();
+        g_key_file_set_string(file, "time", "text20", value);
+        gsize length = 0;
+        gchar *data = g_key_file_to_data(file, &length, nullptr);
+        GKeyFile *again = g_key_file_new();
+        QVERIFY(g_key_file_load_from_data(again, data, length, G_KEY_FILE_NONE, nullptr));
+        gchar *text = g_key_file_get_string(again, "time", "text20", nullptr);
+        QCOMPARE(QString::fromUtf8(text), u"東京"_s);
+        g_free(text);
+        g_key_file_free(again);
+        g_free(data);
+        g_key_file_free(file);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
