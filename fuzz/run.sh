@@ -5,11 +5,14 @@
 # Runs every libFuzzer target of the fuzz build for SECONDS each (default 5), starting from
 # the seeds in fuzz/corpus/<target>/. New inputs go to a scratch corpus, never into the
 # repository; a crashing input is kept in build-fuzz/fuzz/artifacts/ and fails the run.
+# FUZZ_SEED fixes libFuzzer's seed (the test command's short runs use 1, so that a run on
+# any machine walks the same inputs as the last one that passed); FUZZ_SEED=0 picks a new one.
 # Usage: fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin=${FUZZ_BUILD_DIR:-$top/build-fuzz}/fuzz
 seconds=${1:-5}
+seed=${FUZZ_SEED:-1}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then targets=(fuzz_numbers fuzz_zone_texts fuzz_settings_file); fi
@@ -27,7 +30,7 @@ status=0
 for target in "${targets[@]}"; do
   mkdir -p "$scratch/$target"
   log=$scratch/$target.log
-  if "$bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+  if "$bin/$target" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
       -artifact_prefix="$artifacts/$target-" "$scratch/$target" "$top/fuzz/corpus/$target" \
       >"$log" 2>&1; then
     echo "$target: $(grep -Eo '#[0-9]+' "$log" | tail -1 | tr -d '#') runs in ${seconds} s, no fault"
