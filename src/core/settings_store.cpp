@@ -120,7 +120,11 @@ QByteArray carryUnknownLines(QByteArrayView text)
 
         const QByteArray trimmed = line.trimmed();
         bool ok = true;
-        if (trimmed.isEmpty() || trimmed.startsWith('#')) {
+        if (line.startsWith(CarriedLine)) {
+            // A hand-written comment that happens to begin with the marker: carried too, or
+            // the next save would take the marker off and bring the rest of it to life.
+            ok = false;
+        } else if (trimmed.isEmpty() || trimmed.startsWith('#')) {
             ok = true;
         } else if (trimmed.startsWith('[')) {
             ok = parsesAlone(line + '\n');

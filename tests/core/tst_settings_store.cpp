@@ -626,6 +626,9 @@ void TestSettingsStore::handEditedFiles_data()
     QTest::newRow("section header not closed, last in the file")
         << QByteArray("[time]\ntext20=東京\n[time\ntiiki2=2\n") << u"text20"_s << u"東京"_s
         << QByteArray("\n[time\ntiiki2=2\n");
+    QTest::newRow("comment that looks like a carried line")
+        << QByteArray("[time]\ntext20=東京\n#\x01[position]\n") << u"text20"_s << u"東京"_s
+        << QByteArray("\n#\x01[position]\n");
     QTest::newRow("entry before any section")
         << QByteArray("tiiki1=3\n[time]\ntext20=東京\n") << u"text20"_s << u"東京"_s
         << QByteArray("\ntiiki1=3\n");
