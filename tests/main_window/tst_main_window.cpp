@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFrame>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -66,6 +68,9 @@ private slots:
     void controls();
     void tabOrder();
     void timeTextsShowWhole();
+    void boxesPaintEveryPixel();
+    void tickingLinesDrawAsShaped_data();
+    void tickingLinesDrawAsShaped();
     void initialTexts();
     void firstRunDefaultsAtFixedInstant();
     void slotChoice_data();
@@ -236,6 +241,68 @@ void TestMainWindow::timeTextsShowWhole()
         auto *box = m_window->findChild<QLineEdit *>(u"Text%1"_s.arg(number));
         QVERIFY(QFontMetrics(box->font()).horizontalAdvance(text) <= box->width() - 4);
     }
+}
+
+void TestMainWindow::boxesPaintEveryPixel()
+{
+    // The boxes are opaque to the repaint manager, which then paints nothing beneath them:
+    // a pixel that a box leaves unpainted would show whatever was there before.
+    writeFirstRunDefaults();
+    m_window->show();
+    m_window->tick();
+    const QList<QLineEdit *> boxes = m_window->findChildren<QLineEdit *>();
+    QCOMPARE(boxes.size(), 27);
+    const QColor sentinel(255, 0, 255);
+    for (QLineEdit *box : boxes) {
+        QVERIFY(box->testAttribute(Qt::WA_OpaquePaintEvent));
+        QImage image(box->size(), QImage::Format_RGB32);
+        image.fill(sentinel);
+        // Without DrawWindowBackground only the box's own paint event draws.
+        box->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == sentinel)
+                    QFAIL(qPrintable(u"%1 leaves (%2, %3) unpainted"_s.arg(box->objectName())
+                                         .arg(x).arg(y)));
+            }
+        }
+    }
+}
+
+void TestMainWindow::tickingLinesDrawAsShaped_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("slot time") << 1 << u"01日 23:45"_s;
+    QTest::newRow("slot time, other digits") << 9 << u"28日 06:79"_s;
+    for (const QString &weekday : {u"(日)"_s, u"(月)"_s, u"(火)"_s, u"(水)"_s, u"(木)"_s,
+                                  u"(金)"_s, u"(土)"_s})
+        QTest::newRow(qPrintable(u"popup date "_s + weekday)) << 20 << u"12月30日"_s + weekday;
+    QTest::newRow("popup time, morning") << 21 << u"AM 01:23:45"_s;
+    QTest::newRow("popup time, afternoon") << 27 << u"PM 06:07:89"_s;
+    QTest::newRow("offset on the time line") << 24 << u"-3.5"_s;
+}
+
+void TestMainWindow::tickingLinesDrawAsShaped()
+{
+    // These lines skip text shaping; the installed face must set their texts exactly as
+    // shaping does, or the saving would change what the window shows.
+    QFETCH(int, number);
+    QFETCH(QString, text);
+    auto *box = m_window->findChild<QLineEdit *>(u"Text%1"_s.arg(number));
+    QVERIFY(box);
+    QCOMPARE(box->font().styleStrategy() & QFont::PreferNoShaping, QFont::PreferNoShaping);
+    QFont shaped = box->font();
+    shaped.setStyleStrategy(QFont::PreferDefault);
+    const auto draw = [&text](const QFont &font) {
+        QImage image(300, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.drawText(QPointF(2, 30), text);
+        return image;
+    };
+    QCOMPARE(draw(box->font()), draw(shaped));
 }
 
 void TestMainWindow::initialTexts()
@@ -660,14 +727,11 @@ void TestMainWindow::quietTickWithPopups()
     m_window->tick();
     QTRY_VERIFY(watch.paints.size() >= 3);
     QCoreApplication::processEvents();
-    // The bottom lines repaint, and each box only under its bottom line.
+    // The bottom lines repaint; the opaque lines leave the boxes beneath them alone.
     for (int box = 1; box <= 3; ++box) {
         QLineEdit *bottom = m_window->popupLine(box, 3);
         QVERIFY(watch.paints.contains(bottom->objectName()));
-        const QString frame = m_window->popupBox(box)->objectName();
-        QVERIFY(bottom->geometry().contains(watch.paints.value(frame).boundingRect()));
         watch.paints.remove(bottom->objectName());
-        watch.paints.remove(frame);
     }
     QCOMPARE(watch.paints.keys(), QStringList());
     QCOMPARE(watch.showHides, 0);
