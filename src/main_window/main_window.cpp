@@ -67,16 +67,6 @@ QLineEdit *makeBox(QWidget *parent, int number, QRect geometry, const form1::Fon
     return box;
 }
 
-// For the lines the tick rewrites: their digits, kana and kanji take no shaping rule in the
-// Japanese faces, so skipping the shaping pass draws the same pixels with less work at every
-// new text and every paint.
-void skipShaping(QLineEdit *box)
-{
-    QFont font = box->font();
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    box->setFont(font);
-}
-
 // The stand-in face sets digits wider than the design's face; condense it just enough that
 // the widest text of the box's form shows whole instead of scrolling off the left edge.
 void condenseToFit(QLineEdit *box, const QString &pattern)
@@ -157,10 +147,8 @@ void MainWindow::buildControls()
                                twipsRect(form1::kPopupLineLeft, form1::kPopupLineTops[l],
                                          form1::kPopupLineWidth, form1::kPopupLineHeights[f]),
                                form1::kPopupLineFont, form1::kPopupLineColour);
-            if (!patterns[l].isEmpty()) {
-                skipShaping(lines[l]);
+            if (!patterns[l].isEmpty())
                 condenseToFit(lines[l], patterns[l]);
-            }
         }
         // The top line holds the city; the date and time lines are named after it.
         const QStringView place = form1::kPopupPlaces[f];
@@ -187,7 +175,6 @@ void MainWindow::buildControls()
                                      twipsRect(left, form1::kTimeTop, form1::kSlotWidth,
                                                form1::kTimeHeight),
                                      form1::kTimeFont, window);
-        skipShaping(m_timeBoxes[k - 1]);
         condenseToFit(m_timeBoxes[k - 1], u"00日 00:00"_s);
         m_nameBoxes[k - 1]->setAccessibleName(u"%1の都市名"_s.arg(k));
         // A screen reader names a time by its city, whichever city the slot shows.

@@ -12,7 +12,6 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -69,8 +68,6 @@ private slots:
     void tabOrder();
     void timeTextsShowWhole();
     void boxesPaintEveryPixel();
-    void tickingLinesDrawAsShaped_data();
-    void tickingLinesDrawAsShaped();
     void initialTexts();
     void firstRunDefaultsAtFixedInstant();
     void slotChoice_data();
@@ -267,42 +264,6 @@ void TestMainWindow::boxesPaintEveryPixel()
             }
         }
     }
-}
-
-void TestMainWindow::tickingLinesDrawAsShaped_data()
-{
-    QTest::addColumn<int>("number");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("slot time") << 1 << u"01日 23:45"_s;
-    QTest::newRow("slot time, other digits") << 9 << u"28日 06:79"_s;
-    for (const QString &weekday : {u"(日)"_s, u"(月)"_s, u"(火)"_s, u"(水)"_s, u"(木)"_s,
-                                  u"(金)"_s, u"(土)"_s})
-        QTest::newRow(qPrintable(u"popup date "_s + weekday)) << 20 << u"12月30日"_s + weekday;
-    QTest::newRow("popup time, morning") << 21 << u"AM 01:23:45"_s;
-    QTest::newRow("popup time, afternoon") << 27 << u"PM 06:07:89"_s;
-    QTest::newRow("offset on the time line") << 24 << u"-3.5"_s;
-}
-
-void TestMainWindow::tickingLinesDrawAsShaped()
-{
-    // These lines skip text shaping; the installed face must set their texts exactly as
-    // shaping does, or the saving would change what the window shows.
-    QFETCH(int, number);
-    QFETCH(QString, text);
-    auto *box = m_window->findChild<QLineEdit *>(u"Text%1"_s.arg(number));
-    QVERIFY(box);
-    QCOMPARE(box->font().styleStrategy() & QFont::PreferNoShaping, QFont::PreferNoShaping);
-    QFont shaped = box->font();
-    shaped.setStyleStrategy(QFont::PreferDefault);
-    const auto draw = [&text](const QFont &font) {
-        QImage image(300, 40, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.drawText(QPointF(2, 30), text);
-        return image;
-    };
-    QCOMPARE(draw(box->font()), draw(shaped));
 }
 
 void TestMainWindow::initialTexts()
