@@ -61,6 +61,9 @@ QLineEdit *makeBox(QWidget *parent, int number, QRect geometry, const form1::Fon
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, background);
     box->setPalette(palette);
+    // The box fills its whole rectangle with its base colour, so a new text need not repaint
+    // the popup box or the window beneath it first.
+    box->setAttribute(Qt::WA_OpaquePaintEvent);
     return box;
 }
 

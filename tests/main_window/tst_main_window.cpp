@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -66,6 +67,7 @@ private slots:
     void controls();
     void tabOrder();
     void timeTextsShowWhole();
+    void boxesPaintEveryPixel();
     void initialTexts();
     void firstRunDefaultsAtFixedInstant();
     void slotChoice_data();
@@ -236,6 +238,32 @@ void TestMainWindow::timeTextsShowWhole()
     for (const auto &[number, text] : boxes) {
         auto *box = m_window->findChild<QLineEdit *>(u"Text%1"_s.arg(number));
         QVERIFY(QFontMetrics(box->font()).horizontalAdvance(text) <= box->width() - 5);
+    }
+}
+
+void TestMainWindow::boxesPaintEveryPixel()
+{
+    // The boxes are opaque to the repaint manager, which then paints nothing beneath them:
+    // a pixel that a box leaves unpainted would show whatever was there before.
+    writeFirstRunDefaults();
+    m_window->show();
+    m_window->tick();
+    const QList<QLineEdit *> boxes = m_window->findChildren<QLineEdit *>();
+    QCOMPARE(boxes.size(), 27);
+    const QColor sentinel(255, 0, 255);
+    for (QLineEdit *box : boxes) {
+        QVERIFY(box->testAttribute(Qt::WA_OpaquePaintEvent));
+        QImage image(box->size(), QImage::Format_RGB32);
+        image.fill(sentinel);
+        // Without DrawWindowBackground only the box's own paint event draws.
+        box->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == sentinel)
+                    QFAIL(qPrintable(u"%1 leaves (%2, %3) unpainted"_s.arg(box->objectName())
+                                         .arg(x).arg(y)));
+            }
+        }
     }
 }
 
@@ -661,14 +689,11 @@ void TestMainWindow::quietTickWithPopups()
     m_window->tick();
     QTRY_VERIFY(watch.paints.size() >= 3);
     QCoreApplication::processEvents();
-    // The bottom lines repaint, and each box only under its bottom line.
+    // The bottom lines repaint; the opaque lines leave the boxes beneath them alone.
     for (int box = 1; box <= 3; ++box) {
         QLineEdit *bottom = m_window->popupLine(box, 3);
         QVERIFY(watch.paints.contains(bottom->objectName()));
-        const QString frame = m_window->popupBox(box)->objectName();
-        QVERIFY(bottom->geometry().contains(watch.paints.value(frame).boundingRect()));
         watch.paints.remove(bottom->objectName());
-        watch.paints.remove(frame);
     }
     QCOMPARE(watch.paints.keys(), QStringList());
     QCOMPARE(watch.showHides, 0);
