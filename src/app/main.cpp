@@ -17,6 +17,7 @@
 int main(int argc, char *argv[])
 {
     orvanta::preferX11UnderWayland();
+    orvanta::sendRepaintsThroughSocket();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
     orvanta::installJapaneseFonts();

@@ -25,4 +25,10 @@ void preferX11UnderWayland()
         qputenv("QT_QPA_PLATFORM", choice);
 }
 
+void sendRepaintsThroughSocket()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 } // namespace orvanta

@@ -16,4 +16,11 @@ QByteArray preferredPlatform(QByteArrayView userPlatform, QByteArrayView wayland
 // Applies the above to this process's environment. Call before the application object.
 void preferX11UnderWayland();
 
+// On X11, Qt hands repaints to the server through shared memory and, before it paints the
+// same area again, waits for the server's reply; the seconds lines are that area every
+// second, so the program would wake twice a second instead of once. Sending the few changed
+// lines through the socket costs no more CPU and about 6 MB more memory (bench/README.md).
+// A choice the user made in QT_XCB_NO_MITSHM is kept. Call before the application object.
+void sendRepaintsThroughSocket();
+
 } // namespace orvanta
