@@ -95,16 +95,6 @@ private:
     {
         m_store->write(keys::time(), key, value);
     }
-    // A box as "name|date|time", or "hidden".
-    QString popupShown(int box) const
-    {
-        if (m_window->popupBox(box)->isHidden())
-            return u"hidden"_s;
-        QStringList lines;
-        for (int line = 1; line <= 3; ++line)
-            lines << m_window->popupLine(box, line)->text();
-        return lines.join(u'|');
-    }
 
     QString timeText(int slot) const { return m_window->timeBox(slot)->text(); }
 

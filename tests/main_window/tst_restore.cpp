@@ -91,15 +91,6 @@ private:
     }
     QString stored(const QString &key) const { return m_store->read(keys::time(), key); }
     CityDialog *dialog() const { return m_window->cityDialog().existing(); }
-    QString popupShown(int box) const
-    {
-        if (m_window->popupBox(box)->isHidden())
-            return u"hidden"_s;
-        QStringList lines;
-        for (int line = 1; line <= 3; ++line)
-            lines << m_window->popupLine(box, line)->text();
-        return lines.join(u'|');
-    }
 
     QDir m_maps;
 };

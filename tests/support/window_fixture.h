@@ -11,6 +11,9 @@
 #include "zone_clock.h"
 
 #include <QCoreApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -70,6 +73,17 @@ protected:
             put(keys::popupChoice(p), QStringLiteral("2"));
         put(keys::clockZoneOffset(), QStringLiteral("9"));
         put(keys::clockZoneName(), QStringLiteral("東京"));
+    }
+
+    // Popup box 1..3 as "name|date|time", or "hidden".
+    QString popupShown(int box) const
+    {
+        if (m_window->popupBox(box)->isHidden())
+            return QStringLiteral("hidden");
+        QStringList lines;
+        for (int line = 1; line <= 3; ++line)
+            lines << m_window->popupLine(box, line)->text();
+        return lines.join(u'|');
     }
 
     std::unique_ptr<QTemporaryDir> m_home;
