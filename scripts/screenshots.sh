@@ -22,17 +22,11 @@ openbox >/dev/null 2>&1 & wm=$!
 trap 'kill $wm 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
 sleep 0.5
 
-wait_for() { # title -> window id
-  for _ in $(seq 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  echo "no window $1" >&2; return 1
-}
+# shellcheck source=scripts/x11_windows.sh
+. "$top/scripts/x11_windows.sh"
 shoot() { # client id, file: the window with its frame
   local frame
-  frame=$(xwininfo -id "$1" -tree | awk '/Parent window id/{print $4}')
+  frame=$(frame_of "$1")
   sleep 0.5
   import -window "$frame" "$out/$2"
   echo "wrote docs/screenshots/$2"

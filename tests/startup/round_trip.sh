@@ -18,17 +18,8 @@ unset QT_QPA_PLATFORM
 openbox >/dev/null 2>&1 & wm=$!
 sleep 0.5
 
-wait_for() { # title -> window id
-  for _ in $(seq 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  echo "no window $1" >&2; return 1
-}
-frame_of() { # client id -> the window manager's frame window around it
-  xwininfo -id "$1" -tree | awk '/Parent window id/{print $4}'
-}
+# shellcheck source=scripts/x11_windows.sh
+. "$(dirname "$0")/../../scripts/x11_windows.sh"
 frame_corner() { # client id -> outer corner of its frame, "x,y"
   xwininfo -id "$(frame_of "$1")" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x "," y}'
 }
