@@ -43,9 +43,11 @@ Surface surfaceAt(const QImage &image, QPoint pixel)
     return Surface::Neither;
 }
 
-QImage shippedMap(int m)
+QImage shippedMap(int m, int scale = 1)
 {
-    QImageReader reader(QStringLiteral(ORVANTA_MAPS_DIR "/map%1.jpg").arg(m));
+    QImageReader reader(QStringLiteral(ORVANTA_MAPS_DIR "/map%1%2.jpg")
+                            .arg(m)
+                            .arg(scale == 2 ? u"@2x"_s : QString()));
     if (reader.format() != "jpeg")
         return {};
     return reader.read();
@@ -81,6 +83,8 @@ private slots:
     void pictures();
     void knownPoints_data();
     void knownPoints();
+    void hourLabelsOnPlates_data();
+    void hourLabelsOnPlates();
 };
 
 void TestMapTool::readLand()
@@ -126,12 +130,16 @@ void TestMapTool::pictures()
         const QImage image = shippedMap(m);
         QVERIFY2(!image.isNull(), qPrintable(u"map%1.jpg is no JPEG picture"_s.arg(m)));
         QCOMPARE(image.size(), maps::kPictureSize);
+        const QImage sharp = shippedMap(m, 2);
+        QVERIFY2(!sharp.isNull(), qPrintable(u"map%1@2x.jpg is no JPEG picture"_s.arg(m)));
+        QCOMPARE(sharp.size(), maps::kPictureSize * 2);
     }
 }
 
 void TestMapTool::knownPoints_data()
 {
     QTest::addColumn<int>("map");
+    QTest::addColumn<int>("scale");
     QTest::addColumn<double>("longitude");
     QTest::addColumn<double>("latitude");
     QTest::addColumn<bool>("land");
@@ -159,8 +167,11 @@ void TestMapTool::knownPoints_data()
         {"Antarctica", 65.0, -72.0, true},
     };
     for (int m = 1; m <= 4; ++m) {
-        for (const Point &p : points) {
-            QTest::addRow("map %d, %s", m, p.name) << m << p.longitude << p.latitude << p.land;
+        for (int scale : {1, 2}) {
+            for (const Point &p : points) {
+                QTest::addRow("map %d at %dx, %s", m, scale, p.name)
+                    << m << scale << p.longitude << p.latitude << p.land;
+            }
         }
     }
 }
@@ -168,14 +179,15 @@ void TestMapTool::knownPoints_data()
 void TestMapTool::knownPoints()
 {
     QFETCH(int, map);
+    QFETCH(int, scale);
     QFETCH(double, longitude);
     QFETCH(double, latitude);
     QFETCH(bool, land);
 
-    const QImage image = shippedMap(map);
+    const QImage image = shippedMap(map, scale);
     QVERIFY(!image.isNull());
     const double centre = maps::kMaps[map - 1].centreLongitude;
-    const QPointF point = maps::project(longitude, latitude, centre);
+    const QPointF point = maps::project(longitude, latitude, centre) * scale;
     // The picture holds one turn of the earth from its west edge.
     const QPoint pixel(int(std::floor(std::fmod(point.x() + 2 * image.width(), image.width()))),
                        int(std::floor(point.y())));
@@ -187,5 +199,48 @@ void TestMapTool::knownPoints()
             u"%1 at (%2, %3)"_s.arg(image.pixelColor(pixel).name()).arg(pixel.x()).arg(pixel.y())));
 }
 
-QTEST_GUILESS_MAIN(TestMapTool)
+void TestMapTool::hourLabelsOnPlates_data()
+{
+    QTest::addColumn<int>("map");
+    QTest::addColumn<int>("scale");
+    for (int m : {3, 4}) {
+        for (int scale : {1, 2})
+            QTest::addRow("map %d at %dx", m, scale) << m << scale;
+    }
+}
+
+// Every hour label of maps 3 and 4 lies on a plate of its own in the strip above the popup
+// boxes, and no land shows inside a plate: a label over Greenland or the Arctic islands is
+// crossed by no coastline.
+void TestMapTool::hourLabelsOnPlates()
+{
+    QFETCH(int, map);
+    QFETCH(int, scale);
+
+    const QList<QRectF> plates = maps::hourLabelPlates(maps::kMaps[map - 1]);
+    QCOMPARE(plates.size(), 23);
+    QVERIFY(maps::hourLabelPlates(maps::kMaps[map - 3]).isEmpty()); // maps 1 and 2 have none
+    const QImage image = shippedMap(map, scale);
+    QVERIFY(!image.isNull());
+    int landUnderPlates = 0;
+    for (qsizetype i = 0; i < plates.size(); ++i) {
+        const QRectF &plate = plates[i];
+        QVERIFY(plate.left() >= 0 && plate.right() <= maps::kPictureSize.width());
+        QVERIFY2(plate.bottom() < 24, "a label reaches the popup boxes");
+        if (i > 0)
+            QVERIFY2(plates[i - 1].right() < plate.left(), "two labels overlap");
+        // Inside the plate's border, which the JPEG blurs a little.
+        const QRect inside = QRectF(plate.topLeft() * scale, plate.size() * scale)
+                                 .toAlignedRect()
+                                 .adjusted(2 * scale, 2 * scale, -2 * scale, -2 * scale);
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                landUnderPlates += landColoured(image.pixelColor(x, y));
+        }
+    }
+    QCOMPARE(landUnderPlates, 0);
+}
+
+// Fonts measure the labels' plates: a GUI application, on the offscreen platform.
+QTEST_MAIN(TestMapTool)
 #include "tst_map_tool.moc"

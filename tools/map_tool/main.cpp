@@ -3,7 +3,8 @@
 
 // Draws the program's four map pictures from the vendored land outlines:
 //     orvanta_map_tool <land.json> <output folder>
-// writes map1.jpg .. map4.jpg into the folder.
+// writes map1.jpg .. map4.jpg into the folder, and map1@2x.jpg .. map4@2x.jpg at twice the
+// size for screens of twice the density.
 
 #include "land.h"
 #include "world_map.h"
@@ -14,6 +15,7 @@
 #include <QImageWriter>
 
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -42,15 +44,17 @@ int main(int argc, char *argv[])
 
     const QDir folder(args[2]);
     for (std::size_t m = 1; m <= orvanta::maps::kMaps.size(); ++m) {
-        const QString path = folder.filePath(u"map%1.jpg"_s.arg(m));
-        QImageWriter writer(path, "jpeg");
-        // High quality keeps the thin coastlines and meridians from blurring.
-        writer.setQuality(95);
-        writer.setOptimizedWrite(true);
-        if (!writer.write(orvanta::maps::drawMap(*land, orvanta::maps::kMaps[m - 1]))) {
-            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path),
-                         qPrintable(writer.errorString()));
-            return 1;
+        for (const auto &[scale, name] : {std::pair{1, u"map%1.jpg"_s}, {2, u"map%1@2x.jpg"_s}}) {
+            const QString path = folder.filePath(name.arg(m));
+            QImageWriter writer(path, "jpeg");
+            // High quality keeps the thin coastlines and meridians from blurring.
+            writer.setQuality(95);
+            writer.setOptimizedWrite(true);
+            if (!writer.write(orvanta::maps::drawMap(*land, orvanta::maps::kMaps[m - 1], scale))) {
+                std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path),
+                             qPrintable(writer.errorString()));
+                return 1;
+            }
         }
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "world_map.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +21,7 @@ const QColor kSea{135, 206, 250};
 const QColor kLand{255, 255, 0};
 const QColor kCoast{0, 0, 128};
 const QColor kMeridian{0, 0, 128, 110};
+const QColor kPlate{255, 255, 255};
 
 // The projection is Miller's cylindrical one, cropped. 360° across 865 pixels leaves 500
 // pixels for the latitudes, more than a plain latitude-longitude grid needs from pole to
@@ -53,23 +55,47 @@ QString zoneLabel(double longitude)
     return offset > 0 ? u"+%1"_s.arg(offset) : u"−%1"_s.arg(-offset);
 }
 
-void drawHourMeridians(QPainter &p, double westEdge)
+constexpr int kLabelStrip = 22; // above the popup boxes, which start at 24
+
+QFont labelFont()
 {
-    constexpr int kLabelStrip = 22; // above the popup boxes, which start at 24
     QFont font;
     font.setPixelSize(12);
     font.setBold(true);
-    p.setFont(font);
+    return font;
+}
+
+double meridianLongitude(double westEdge, int step)
+{
+    return westEdge + 15.0 * step;
+}
+
+int meridianX(double westEdge, int step)
+{
+    return int(
+        std::lround(project(meridianLongitude(westEdge, step), 0, westEdge + 180).x() - 0.5));
+}
+
+void drawHourMeridians(QPainter &p, double westEdge)
+{
     p.setRenderHint(QPainter::Antialiasing, false);
-    // The edges are no meridians of their own: they repeat one that the map shows whole.
+    p.setPen(QPen(kMeridian, 1));
     for (int step = 1; step < 24; ++step) {
-        const double longitude = westEdge + 15.0 * step;
-        const int x = int(std::lround(project(longitude, 0, westEdge + 180).x() - 0.5));
-        p.setPen(QPen(kMeridian, 1));
+        const int x = meridianX(westEdge, step);
         p.drawLine(x, kLabelStrip, x, kPictureSize.height() - 1);
+    }
+    // Each label on a plate of its own, as printed maps do, so that Greenland's and the
+    // Arctic islands' coasts never run through a figure.
+    p.setFont(labelFont());
+    const QList<QRectF> plates = hourLabelPlates(MapDesign{westEdge + 180, true});
+    for (int step = 1; step < 24; ++step) {
+        const QRectF &plate = plates[step - 1];
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(kMeridian, 1));
+        p.setBrush(kPlate);
+        p.drawRoundedRect(plate, 3, 3);
         p.setPen(kCoast);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
-        p.drawText(QRect(x - 20, 2, 41, kLabelStrip - 4), Qt::AlignCenter, zoneLabel(longitude));
+        p.drawText(plate, Qt::AlignCenter, zoneLabel(meridianLongitude(westEdge, step)));
     }
 }
 
@@ -82,7 +108,23 @@ QPointF project(double longitude, double latitude, double centreLongitude)
     return {x, y};
 }
 
-QImage drawMap(const QList<Ring> &land, const MapDesign &design)
+QList<QRectF> hourLabelPlates(const MapDesign &design)
+{
+    QList<QRectF> plates;
+    if (!design.hourMeridians)
+        return plates;
+    const QFontMetricsF metrics(labelFont());
+    const double westEdge = design.centreLongitude - 180.0;
+    for (int step = 1; step < 24; ++step) {
+        const double width =
+            std::ceil(metrics.horizontalAdvance(zoneLabel(meridianLongitude(westEdge, step)))) + 6;
+        // Centred on the meridian's pixel column.
+        plates.append(QRectF(meridianX(westEdge, step) + 0.5 - width / 2, 3, width, 16));
+    }
+    return plates;
+}
+
+QImage drawMap(const QList<Ring> &land, const MapDesign &design, int scale)
 {
     const double westEdge = design.centreLongitude - 180.0;
     const double eastEdge = design.centreLongitude + 180.0;
@@ -112,9 +154,12 @@ QImage drawMap(const QList<Ring> &land, const MapDesign &design)
         }
     }
 
-    QImage image(kPictureSize, QImage::Format_RGB32);
+    QImage image(kPictureSize * scale, QImage::Format_RGB32);
     image.fill(kSea);
     QPainter p(&image);
+    // The same drawing at every scale: lines and letters grow with it, a 2x map is the 1x
+    // one with twice the detail.
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(fill, kLand);
     p.strokePath(coast, QPen(kCoast, 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

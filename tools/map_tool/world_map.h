@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 
 #include <array>
@@ -36,6 +37,11 @@ inline constexpr std::array<MapDesign, 4> kMaps{{
 // the picture's top-left corner; off the picture when it lies above or below the map.
 QPointF project(double longitude, double latitude, double centreLongitude);
 
-QImage drawMap(const QList<Ring> &land, const MapDesign &design);
+// Where the hour labels of a map with hour meridians lie, west to east, in 1x pixels: one
+// plate per meridian, in the strip above the popup boxes. Needs the application object.
+QList<QRectF> hourLabelPlates(const MapDesign &design);
+
+// The map at `scale` times kPictureSize: 1 for the shipped map<m>.jpg, 2 for map<m>@2x.jpg.
+QImage drawMap(const QList<Ring> &land, const MapDesign &design, int scale = 1);
 
 } // namespace orvanta::maps
