@@ -26,10 +26,17 @@ constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 constexpr int kMaxSide = 8192;
 constexpr qint64 kMaxPixels = 16 * 1024 * 1024;
 
+struct FileContents
+{
+    FileIdentity identity;
+    QByteArray bytes;
+};
+
 // The whole file if it is a regular file of a sane size, else nothing. stat() first, so
 // that a FIFO or a device is never opened at all; then open without blocking and check
-// the opened file again, in case the name was replaced in between.
-std::optional<QByteArray> readRegularFile(const QString &filePath)
+// the opened file again, in case the name was replaced in between. The identity is the
+// opened file's.
+std::optional<FileContents> readRegularFile(const QString &filePath)
 {
     const QByteArray name = QFile::encodeName(filePath);
     struct stat st = {};
@@ -50,14 +57,54 @@ std::optional<QByteArray> readRegularFile(const QString &filePath)
     QByteArray data = file.read(kMaxFileBytes + 1);
     if (data.isEmpty() || data.size() > kMaxFileBytes)
         return std::nullopt;
-    return data;
+    const FileIdentity identity{filePath, qint64(st.st_size),
+                                qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                                std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+    return FileContents{identity, std::move(data)};
 }
 
-// Start of image at the front and end of image at the back. libjpeg decodes a cut-off file
-// without an error, filling the missing part grey, so truncation has to be caught here.
-bool looksLikeWholeJpeg(const QByteArray &data)
+// Whether the bytes hold a JPEG stream from its start-of-image marker to its end-of-image
+// marker; whatever follows the end is ignored, as the decoder ignores it. libjpeg decodes a
+// cut-off file without an error, filling the missing part grey, so truncation has to be
+// caught here. The walk skips each segment by its length (an embedded thumbnail's own end
+// marker lies inside one) and each scan's entropy-coded data up to the next marker that is
+// neither a stuffed zero nor a restart.
+bool holdsWholeJpeg(const QByteArray &data)
 {
-    return data.size() >= 4 && data.startsWith("\xFF\xD8\xFF") && data.endsWith("\xFF\xD9");
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const qsizetype n = data.size();
+    if (n < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return false;
+    qsizetype i = 2;
+    for (;;) {
+        if (i >= n || bytes[i] != 0xFF)
+            return false;
+        while (i < n && bytes[i] == 0xFF) // fill bytes may precede a marker
+            ++i;
+        if (i >= n)
+            return false;
+        const uchar code = bytes[i++];
+        if (code == 0xD9)
+            return true;
+        if (code == 0x00 || code == 0xD8)
+            return false;
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) // markers without a segment
+            continue;
+        if (i + 2 > n)
+            return false;
+        const qsizetype length = bytes[i] << 8 | bytes[i + 1];
+        if (length < 2 || i + length > n)
+            return false;
+        i += length;
+        if (code != 0xDA)
+            continue;
+        while (i + 1 < n &&
+               !(bytes[i] == 0xFF && bytes[i + 1] != 0x00 &&
+                 !(bytes[i + 1] >= 0xD0 && bytes[i + 1] <= 0xD7) && bytes[i + 1] != 0xFF))
+            ++i;
+        if (i + 1 >= n)
+            return false;
+    }
 }
 
 // The JPEG reader warns on stderr about every corrupt file; the program logs nothing, and
@@ -93,14 +140,25 @@ QString path(int map)
                            u"/../share/orvanta/map%1.jpg"_s.arg(map));
 }
 
-std::optional<QImage> load(const QString &filePath)
+QString sharpPath(const QString &filePath)
 {
-    std::optional<QByteArray> data = readRegularFile(filePath);
-    if (!data || !looksLikeWholeJpeg(*data))
+    const qsizetype slash = filePath.lastIndexOf(u'/');
+    const qsizetype dot = filePath.lastIndexOf(u'.');
+    if (dot <= slash + 1)
+        return filePath + u"@2x"_s;
+    return filePath.left(dot) + u"@2x"_s + filePath.mid(dot);
+}
+
+namespace {
+
+std::optional<Source> inspect(const QString &filePath)
+{
+    std::optional<FileContents> contents = readRegularFile(filePath);
+    if (!contents || !holdsWholeJpeg(contents->bytes))
         return std::nullopt;
 
     silenceJpegReader();
-    QBuffer buffer(&*data);
+    QBuffer buffer(&contents->bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");
     reader.setDecideFormatFromContent(false);
@@ -109,11 +167,72 @@ std::optional<QImage> load(const QString &filePath)
     if (!size.isValid() || size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide ||
         qint64(size.width()) * size.height() > kMaxPixels)
         return std::nullopt;
+    return Source{std::move(contents->identity), std::move(contents->bytes), size};
+}
 
-    QImage image;
-    if (!reader.read(&image) || image.isNull() || image.size() != size)
+int g_decodes = 0;
+
+} // namespace
+
+std::optional<Source> choose(const QString &filePath, qreal devicePixelRatio)
+{
+    std::optional<Source> plain = inspect(filePath);
+    if (!plain)
         return std::nullopt;
+    // From 1.5 on the 2x picture shrunk to the screen is sharper than the 1x one enlarged.
+    if (devicePixelRatio < 1.5)
+        return plain;
+    std::optional<Source> sharp = inspect(sharpPath(filePath));
+    if (!sharp || sharp->size != plain->size * 2 ||
+        plain->identity.modifiedNs > sharp->identity.modifiedNs)
+        return plain;
+    sharp->devicePixelRatio = 2.0;
+    return sharp;
+}
+
+std::optional<QImage> decode(const Source &source)
+{
+    silenceJpegReader();
+    QByteArray bytes = source.bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setDecideFormatFromContent(false);
+    ++g_decodes;
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || image.size() != source.size)
+        return std::nullopt;
+    image.setDevicePixelRatio(source.devicePixelRatio);
     return image;
+}
+
+std::optional<QImage> load(const QString &filePath)
+{
+    const std::optional<Source> source = inspect(filePath);
+    if (!source)
+        return std::nullopt;
+    return decode(*source);
+}
+
+std::optional<QImage> Loader::loadIfChanged(const QString &filePath, qreal devicePixelRatio)
+{
+    for (qreal ratio : {devicePixelRatio, 1.0}) {
+        const std::optional<Source> source = choose(filePath, ratio);
+        if (!source || source->identity == m_handedOut)
+            return std::nullopt;
+        if (std::optional<QImage> image = decode(*source)) {
+            m_handedOut = source->identity;
+            return image;
+        }
+        if (source->devicePixelRatio == 1.0)
+            break;
+    }
+    return std::nullopt;
+}
+
+int decodeCount()
+{
+    return g_decodes;
 }
 
 } // namespace orvanta::map_picture

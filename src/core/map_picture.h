@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The four world-map pictures: where they lie and how one is read.
+// The four world-map pictures: where they lie, which file suits a screen, and how one is read.
 
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace orvanta::map_picture {
@@ -18,10 +19,67 @@ inline constexpr int kMapCount = 4;
 // Empty for any other m. Needs the application object.
 QString path(int map);
 
+// The sharp partner of a picture file for screens of twice the density: map1.jpg gives
+// map1@2x.jpg in the same folder.
+QString sharpPath(const QString &filePath);
+
+// A file as it lay when it was read. Replacing or rewriting the file changes it, so a
+// picture decoded from a file can be reused for as long as the file's identity holds.
+struct FileIdentity
+{
+    QString path;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// A sound JPEG file, read whole but not yet decoded.
+struct Source
+{
+    FileIdentity identity;
+    QByteArray bytes;
+    QSize size; // as its frame header says, within the bounds that load() keeps
+    qreal devicePixelRatio = 1.0;
+};
+
+// The file to show for map file `filePath` on a screen of `devicePixelRatio`, or nothing when
+// `filePath` is no sound JPEG picture. From a ratio of 1.5 on, that is the sharp partner
+// when it is a sound picture of exactly twice the size and not older than `filePath` (a
+// user's own map that is newer wins over the shipped sharp one); else `filePath` itself.
+// Reads the files but decodes nothing, so that an unchanged file need not be decoded again.
+std::optional<Source> choose(const QString &filePath, qreal devicePixelRatio);
+
+// The decoded picture, with its device pixel ratio set, or nothing when the scan data is
+// broken. Counts towards decodeCount().
+std::optional<QImage> decode(const Source &source);
+
 // The decoded picture in `filePath`, or nothing when it is not a sound JPEG picture of a
 // sane size: missing, not a regular file (or a symlink to one), empty, larger than any
-// picture we would show, not JPEG, truncated or undecodable. Never blocks on a FIFO or a
+// picture we would show, not JPEG, truncated or undecodable. Bytes after the end of the
+// JPEG stream, as cameras and editors leave them, are no fault. Never blocks on a FIFO or a
 // device, and never reports: the caller keeps its old picture.
 std::optional<QImage> load(const QString &filePath);
+
+// The pictures shown in one picture area. It remembers the file it last handed out, so
+// that asking again for an unchanged file (the restore and the dialog's load step both show
+// the stored map) decodes nothing.
+class Loader
+{
+public:
+    // A newly decoded picture for map file `filePath` on a screen of `devicePixelRatio`
+    // (choose()), or nothing when the file last handed out is still the one to show or when
+    // no picture can be read: either way the caller keeps what it shows. Broken scan data
+    // in the sharp partner falls back to `filePath`.
+    std::optional<QImage> loadIfChanged(const QString &filePath, qreal devicePixelRatio);
+
+private:
+    std::optional<FileIdentity> m_handedOut;
+};
+
+// How many pictures this run has decoded: decoding is the costly step at start-up.
+int decodeCount();
 
 } // namespace orvanta::map_picture

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 namespace orvanta {
 
@@ -211,6 +212,10 @@ void MainWindow::setVisible(bool visible)
         m_loaded = true;
         restore();
         QWidget::setVisible(true);
+        // Only now is there a window to follow; it may also have opened on another screen
+        // than the restore could tell.
+        connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::reloadMapForScreen);
+        reloadMapForScreen();
         startTicking();
         return;
     }
@@ -405,9 +410,19 @@ void MainWindow::setSlotName(int slot, const QString &name)
 
 void MainWindow::showMapPicture(int map)
 {
-    // Decoded here, once per choice; the tick never touches the picture.
-    if (const std::optional<QImage> image = map_picture::load(map_picture::path(map)))
-        m_picture->setPixmap(QPixmap::fromImage(*image));
+    // Decoded here and only when the file to show differs from the one shown: the restore
+    // and the dialog's load step both show the stored map. The tick never touches it.
+    if (std::optional<QImage> image =
+            m_mapPictures.loadIfChanged(map_picture::path(map), devicePixelRatioF())) {
+        m_picture->setPixmap(QPixmap::fromImage(std::move(*image)));
+        m_shownMap = map;
+    }
+}
+
+void MainWindow::reloadMapForScreen()
+{
+    if (m_shownMap != 0)
+        showMapPicture(m_shownMap);
 }
 
 void MainWindow::setPopupBoxVisible(int box, bool visible)

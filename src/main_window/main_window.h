@@ -3,6 +3,7 @@
 #pragma once
 
 #include "city_dialog.h"
+#include "map_picture.h"
 #include "settings.h"
 
 #include <QTimer>
@@ -89,11 +90,15 @@ private:
     void restore();
     void restoreMap();
     void restoreChoices();
+    // The shown map again, from the file that suits the window's screen now.
+    void reloadMapForScreen();
 
     Settings m_settings;
     const Clock &m_clock;
     QTimer m_timer;
     QLabel *m_picture = nullptr;
+    map_picture::Loader m_mapPictures;
+    int m_shownMap = 0; // 0 while Picture1 shows none
     std::array<QFrame *, 3> m_popupBoxes{};
     std::array<std::array<QLineEdit *, 3>, 3> m_popupLines{};
     std::array<QLineEdit *, 9> m_timeBoxes{};

@@ -3,6 +3,7 @@
 #include "map_picture.h"
 #include "sample_pictures.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,6 +36,9 @@ private slots:
     void init();
     void load_data();
     void load();
+    void sharpPartner_data();
+    void sharpPartner();
+    void loaderDecodesEachFileOnce();
     void shippedMaps();
     void paths();
 };
@@ -60,6 +64,15 @@ void TestMapPicture::load_data()
     QTest::newRow("empty") << u"file"_s << QByteArray() << QSize();
     QTest::newRow("truncated") << u"file"_s << good.left(good.size() / 2) << QSize();
     QTest::newRow("end marker only lost") << u"file"_s << good.chopped(2) << QSize();
+    // What cameras and editors leave after the end marker; the decoder stops at the marker.
+    QTest::newRow("two bytes after the end") << u"file"_s << good + "\0\0"_ba << QSize(120, 80);
+    QTest::newRow("a kilobyte after the end")
+        << u"file"_s << good + QByteArray(1024, '\xFF') << QSize(120, 80);
+    QTest::newRow("another picture after the end")
+        << u"file"_s << good + goodJpeg(QSize(30, 20)) << QSize(120, 80);
+    // A cut-off picture is refused even when something after the cut looks like an end.
+    QTest::newRow("truncated, padding after")
+        << u"file"_s << good.left(good.size() / 2) + QByteArray(64, '\0') << QSize();
     QTest::newRow("text") << u"file"_s << "not a picture\n"_ba << QSize();
     QTest::newRow("png named jpg") << u"file"_s << png() << QSize();
     QTest::newRow("jpeg start, garbage after")
@@ -125,6 +138,123 @@ void TestMapPicture::load()
     }
 }
 
+// Rows: what lies beside a 120 x 80 map1.jpg as map1@2x.jpg, the screen's ratio, and which
+// picture is shown: "1x", "2x" or "none". The sharp one is told apart by its sea colour.
+void TestMapPicture::sharpPartner_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("sharp");    // empty: no such file
+    QTest::addColumn<int>("sharpAgeSeconds"); // how much older than map1.jpg; negative: newer
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("shown");
+
+    const QByteArray plain = goodJpeg();
+    const QByteArray sharp = goodJpeg(QSize(240, 160), Qt::white);
+    QTest::newRow("1x screen") << plain << sharp << -60 << 1.0 << u"1x"_s;
+    QTest::newRow("1.25") << plain << sharp << -60 << 1.25 << u"1x"_s;
+    QTest::newRow("1.5") << plain << sharp << -60 << 1.5 << u"2x"_s;
+    QTest::newRow("2x screen") << plain << sharp << -60 << 2.0 << u"2x"_s;
+    QTest::newRow("3x screen") << plain << sharp << -60 << 3.0 << u"2x"_s;
+    QTest::newRow("same age") << plain << sharp << 0 << 2.0 << u"2x"_s;
+    QTest::newRow("bytes after its end") << plain << sharp + "\0\0"_ba << -60 << 2.0 << u"2x"_s;
+    QTest::newRow("no 2x file") << plain << QByteArray() << 0 << 2.0 << u"1x"_s;
+    // A user's own map1.jpg, copied over the shipped one, wins over the older shipped 2x.
+    QTest::newRow("1x newer") << plain << sharp << 60 << 2.0 << u"1x"_s;
+    QTest::newRow("not twice the size")
+        << plain << goodJpeg(QSize(240, 161), Qt::white) << -60 << 2.0 << u"1x"_s;
+    QTest::newRow("same size") << plain << goodJpeg(QSize(120, 80), Qt::white) << -60 << 2.0
+                               << u"1x"_s;
+    QTest::newRow("2x truncated") << plain << sharp.left(sharp.size() / 2) << -60 << 2.0 << u"1x"_s;
+    QTest::newRow("2x not a jpeg") << plain << png() << -60 << 2.0 << u"1x"_s;
+    // The 1x file says whether there is a map at all; its 2x partner only sharpens it.
+    QTest::newRow("1x missing") << QByteArray() << sharp << 0 << 2.0 << u"none"_s;
+    QTest::newRow("1x truncated") << plain.left(plain.size() / 2) << sharp << -60 << 2.0
+                                  << u"none"_s;
+}
+
+void TestMapPicture::sharpPartner()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, sharp);
+    QFETCH(int, sharpAgeSeconds);
+    QFETCH(qreal, ratio);
+    QFETCH(QString, shown);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"map1.jpg"_s);
+    QCOMPARE(map_picture::sharpPath(path), dir.filePath(u"map1@2x.jpg"_s));
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!plain.isEmpty()) {
+        writeFile(path, plain);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now, QFileDevice::FileModificationTime));
+    }
+    if (!sharp.isEmpty()) {
+        writeFile(map_picture::sharpPath(path), sharp);
+        QFile file(map_picture::sharpPath(path));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now.addSecs(-sharpAgeSeconds), QFileDevice::FileModificationTime));
+    }
+
+    map_picture::Loader loader;
+    const std::optional<QImage> image = loader.loadIfChanged(path, ratio);
+    QCOMPARE(image.has_value(), shown != "none"_L1);
+    if (!image)
+        return;
+    const bool isSharp = shown == "2x"_L1;
+    QCOMPARE(image->size(), isSharp ? QSize(240, 160) : QSize(120, 80));
+    QCOMPARE(image->devicePixelRatio(), isSharp ? 2.0 : 1.0);
+    // Laid out at the 1x size either way.
+    QCOMPARE(image->deviceIndependentSize(), QSizeF(120, 80));
+    const QColor corner = image->pixelColor(2, 2);
+    QCOMPARE(corner.blue() > 230 && corner.red() > 230, isSharp);
+}
+
+// The restore and the dialog's load step both ask for the stored map: the second asking
+// decodes nothing. A file replaced in place, with a new size or modification time, is read
+// anew, and so is the other file when the screen's density changes.
+void TestMapPicture::loaderDecodesEachFileOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString one = dir.filePath(u"map1.jpg"_s);
+    const QString two = dir.filePath(u"map2.jpg"_s);
+    writeFile(one, goodJpeg());
+    writeFile(two, goodJpeg(QSize(120, 80), Qt::green));
+    writeFile(map_picture::sharpPath(one), goodJpeg(QSize(240, 160)));
+
+    map_picture::Loader loader;
+    const int before = map_picture::decodeCount();
+    const auto decodesSince = [&] { return map_picture::decodeCount() - before; };
+    QVERIFY(loader.loadIfChanged(one, 1.0));
+    QVERIFY(!loader.loadIfChanged(one, 1.0));
+    QVERIFY(!loader.loadIfChanged(one, 1.25));
+    QCOMPARE(decodesSince(), 1);
+
+    QVERIFY(loader.loadIfChanged(one, 2.0)); // the sharp partner
+    QVERIFY(!loader.loadIfChanged(one, 2.0));
+    QVERIFY(loader.loadIfChanged(one, 1.0));
+    QCOMPARE(decodesSince(), 3);
+
+    QVERIFY(loader.loadIfChanged(two, 1.0));
+    QVERIFY(loader.loadIfChanged(one, 1.0)); // only the last file handed out is remembered
+    QCOMPARE(decodesSince(), 5);
+
+    // Rewritten with the same bytes but a new time: read anew.
+    QFile file(one);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    QVERIFY(loader.loadIfChanged(one, 1.0));
+    // A file that can no longer be read hands out nothing, and the caller keeps its picture.
+    QVERIFY(QFile::remove(one));
+    QVERIFY(!loader.loadIfChanged(one, 1.0));
+    QCOMPARE(decodesSince(), 6);
+}
+
 // The build writes the four maps into the data folder before the tests run; the path
 // function must find them from this test's folder, one level below the build root as bin/.
 void TestMapPicture::shippedMaps()
@@ -133,6 +263,11 @@ void TestMapPicture::shippedMaps()
         const std::optional<QImage> image = map_picture::load(map_picture::path(m));
         QVERIFY2(image.has_value(), qPrintable(map_picture::path(m)));
         QCOMPARE(image->size(), QSize(865, 500));
+        map_picture::Loader loader;
+        const std::optional<QImage> sharp = loader.loadIfChanged(map_picture::path(m), 2.0);
+        QVERIFY2(sharp.has_value(), qPrintable(map_picture::sharpPath(map_picture::path(m))));
+        QCOMPARE(sharp->size(), QSize(1730, 1000));
+        QCOMPARE(sharp->devicePixelRatio(), 2.0);
     }
 }
 

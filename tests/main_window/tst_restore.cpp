@@ -75,6 +75,8 @@ private slots:
     void restore();
     void pictureFileUnusable_data();
     void pictureFileUnusable();
+    void eachPictureDecodedOnce_data();
+    void eachPictureDecodedOnce();
     void windowState_data();
     void windowState();
     void noTickBeforeTheRestoreEnds();
@@ -273,6 +275,37 @@ void TestRestore::pictureFileUnusable()
     QCOMPARE(stored(keys::mapFlag(2)), u"false"_s);
 }
 
+void TestRestore::eachPictureDecodedOnce_data()
+{
+    QTest::addColumn<Pairs>("store");
+    QTest::addColumn<int>("map");
+    QTest::newRow("map 1") << kFirstRunDefaults << 1;
+    QTest::newRow("map 4, others absent")
+        << without(kFirstRunDefaults, u"option48"_s) + u"option48=false" + u"option49=false" +
+               u"option50=false"
+        << 4;
+}
+
+// The restore's map step and the dialog's load step both show the stored map: one decode.
+// Choosing the shown map again decodes nothing either; another map is decoded when chosen.
+void TestRestore::eachPictureDecodedOnce()
+{
+    QFETCH(Pairs, store);
+    QFETCH(int, map);
+    put(store);
+    const int before = map_picture::decodeCount();
+    loadWindow();
+    QCOMPARE(m_window->picture()->pixmap().toImage(), mapImage(map));
+    const int afterStart = map_picture::decodeCount() - before - 1; // mapImage() decodes too
+    QCOMPARE(afterStart, 1);
+
+    dialog()->selectOption(47 + map);
+    QCOMPARE(map_picture::decodeCount() - before - 1, 1);
+    dialog()->selectOption(map == 1 ? 49 : 48);
+    QCOMPARE(map_picture::decodeCount() - before - 1, 2);
+    QCOMPARE(m_window->picture()->pixmap().toImage(), mapImage(map == 1 ? 2 : 1));
+}
+
 void TestRestore::windowState_data()
 {
     QTest::addColumn<QString>("stored"); // winstate; null: absent
@@ -326,13 +359,16 @@ void TestRestore::dialogClosedAfterTheRestore()
     dialog()->command(1)->click(); // "終了"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(dialog(), nullptr);
-    m_window->picture()->clear();
+    // Another picture at map 1's path, so that the load step's showing of map 1 can be seen:
+    // the file it showed before is unchanged otherwise and would not be read again.
+    QVERIFY(QFile::remove(m_maps.filePath(u"map1.jpg"_s)));
+    QVERIFY(QFile::copy(m_maps.filePath(u"map3.jpg"_s), m_maps.filePath(u"map1.jpg"_s)));
     m_clock.set(kMorning.addSecs(2));
     m_window->tick();
     // The tick's read created the dialog again, hidden; its load step chose map 1 again.
     QVERIFY(dialog());
     QVERIFY(!dialog()->isVisible());
-    QCOMPARE(m_window->picture()->pixmap().toImage(), mapImage(1));
+    QCOMPARE(m_window->picture()->pixmap().toImage(), mapImage(3));
     QCOMPARE(popupShown(1), u"ロンドン|03月01日(金)|PM 11:30:02"_s);
 }
 

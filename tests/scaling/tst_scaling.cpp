@@ -140,6 +140,7 @@ private slots:
     void iconsDrawnForDevicePixels_data();
     void iconsDrawnForDevicePixels();
     void splashLogoDrawnForDevicePixels();
+    void mapDrawnForDevicePixels();
 
 private:
     // Opens the window named by `name` and gives it, shown and exposed.
@@ -305,6 +306,17 @@ void TestScaling::splashLogoDrawnForDevicePixels()
     QCOMPARE(picture.size(), logo->size() * kRatio);
     QCOMPARE(logo->size(),
              QSize(twipsToPixels(splash::kLogo.width), twipsToPixels(splash::kLogo.height)));
+}
+
+// The map comes from its 2x picture, laid out at the design's size.
+void TestScaling::mapDrawnForDevicePixels()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QPixmap map = m_window->picture()->pixmap();
+    QCOMPARE(map.size(), QSize(1730, 1000));
+    QCOMPARE(map.devicePixelRatio(), kRatio);
+    QCOMPARE(map.deviceIndependentSize().toSize(), QSize(865, 500));
 }
 
 QTEST_MAIN(TestScaling)

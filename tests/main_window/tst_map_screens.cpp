@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "map_picture.h"
+#include "window_fixture.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+using namespace orvanta;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name() == name)
+            return screen;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The map on a desktop of two screens, one of the usual density and one of twice it.
+class TestMapScreens : public QObject, protected testing::WindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        startStore();
+        writeFirstRunDefaults();
+    }
+    void cleanup() { stopWindow(); }
+    void screens();
+    void followsTheScreen();
+};
+
+void TestMapScreens::screens()
+{
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+    QVERIFY(screenNamed(u"plain"_s) && screenNamed(u"dense"_s));
+    QCOMPARE(screenNamed(u"plain"_s)->devicePixelRatio(), 1.0);
+    QCOMPARE(screenNamed(u"dense"_s)->devicePixelRatio(), 2.0);
+}
+
+// The window opens on the plain screen with the 1x map; moved to the dense screen it shows
+// the 2x picture at the same layout size, and back again the 1x one. Coming back to a
+// screen decodes the file again, nothing else does.
+void TestMapScreens::followsTheScreen()
+{
+    QScreen *const plain = screenNamed(u"plain"_s);
+    QScreen *const dense = screenNamed(u"dense"_s);
+    loadWindow();
+    QCOMPARE(m_window->screen(), plain);
+    const auto shown = [this] { return m_window->picture()->pixmap(); };
+    QCOMPARE(shown().size(), QSize(865, 500));
+    QCOMPARE(shown().devicePixelRatio(), 1.0);
+
+    const int before = map_picture::decodeCount();
+    m_window->windowHandle()->setScreen(dense);
+    QTRY_COMPARE(m_window->screen(), dense);
+    QCOMPARE(shown().size(), QSize(1730, 1000));
+    QCOMPARE(shown().devicePixelRatio(), 2.0);
+    QCOMPARE(shown().deviceIndependentSize(), QSizeF(865, 500));
+    QCOMPARE(map_picture::decodeCount() - before, 1);
+
+    m_window->windowHandle()->setScreen(plain);
+    QTRY_COMPARE(m_window->screen(), plain);
+    QCOMPARE(shown().size(), QSize(865, 500));
+    QCOMPARE(shown().devicePixelRatio(), 1.0);
+    QCOMPARE(map_picture::decodeCount() - before, 2);
+}
+
+QTEST_MAIN(TestMapScreens)
+#include "tst_map_screens.moc"
