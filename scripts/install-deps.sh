@@ -30,6 +30,7 @@ packages=(
   clang                 # the fuzz build (libFuzzer targets under fuzz/)
   libclang-rt-14-dev    # clang's libFuzzer and sanitizer runtimes
   libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped
+  librsvg2-bin          # rsvg-convert: the icon's sizes drawn from its SVG at build time
 )
 
 missing=()

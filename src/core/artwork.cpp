@@ -7,7 +7,9 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace orvanta::artwork {
 
@@ -147,10 +149,88 @@ private:
 
 } // namespace
 
+QImage programIconImage(int side, int scale)
+{
+    if (std::find(kIconSizes.begin(), kIconSizes.end(), side) == kIconSizes.end() ||
+        (scale != 1 && scale != 2))
+        return {};
+    return QImage(QStringLiteral(":/icons/%1x%1%2/apps/org.orvanta.Orvanta.png")
+                      .arg(side)
+                      .arg(scale == 2 ? QStringLiteral("@2") : QString()));
+}
+
+namespace {
+
+// The program's icon from the theme's drawings. The design follows the logical size, so a
+// 16-point icon on a 2x screen is the simplified face at 32 pixels rather than the full one.
+class ProgramIconEngine final : public QIconEngine
+{
+public:
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode, QIcon::State, qreal scale) override
+    {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0)
+            return {};
+        const int drawnScale = scale >= 1.5 ? 2 : 1;
+        const int logical = int(std::ceil(side / std::max(scale, 1.0) - 0.01));
+        // The smallest theme size that holds the logical size, else the largest.
+        const auto fit = std::find_if(kIconSizes.begin(), kIconSizes.end(),
+                                      [logical](int s) { return s >= logical; });
+        const int themeSide = fit == kIconSizes.end() ? kIconSizes.back() : *fit;
+        const QString cacheKey = QStringLiteral("orvanta-program-icon-%1-%2-%3")
+                                     .arg(themeSide)
+                                     .arg(drawnScale)
+                                     .arg(side);
+        QPixmap drawn;
+        if (!QPixmapCache::find(cacheKey, &drawn)) {
+            QImage image = programIconImage(themeSide, drawnScale);
+            if (image.width() != side)
+                image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            drawn = QPixmap::fromImage(std::move(image));
+            QPixmapCache::insert(cacheKey, drawn);
+        }
+        return drawn;
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap drawn = scaledPixmap(rect.size() * ratio, mode, state, ratio);
+        drawn.setDevicePixelRatio(ratio);
+        const QSize shown = drawn.deviceIndependentSize().toSize();
+        painter->drawPixmap(
+            QRect(QPoint(), shown).translated(rect.center() - QRect(QPoint(), shown).center()),
+            drawn);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    // What a window manager is offered for the window's icon, up to 64 px at 2x.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32),
+                QSize(48, 48), QSize(64, 64), QSize(128, 128)};
+    }
+
+    QString key() const override { return QStringLiteral("orvanta-program-icon"); }
+    QIconEngine *clone() const override { return new ProgramIconEngine; }
+};
+
+} // namespace
+
 QIcon programIcon()
 {
     // Made once: every window that opens gets the same icon and its drawings.
-    static const QIcon icon(new GlobeIconEngine(kClockBand));
+    static const QIcon icon(new ProgramIconEngine);
     return icon;
 }
 

@@ -24,6 +24,14 @@ inline const QColor kLogoBand{255, 0, 255};
 
 // The sizes a desktop asks for: the hicolor theme's folders and the window icon's list.
 inline constexpr std::array<int, 8> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+// Up to this size the program's icon shows a simplified face: the globe and the plain band,
+// without the digits, which would be noise.
+inline constexpr int kSimplifiedIconMax = 24;
+
+// The program's icon as the build drew it from its SVG for the hicolor theme: theme size
+// `side` (one of kIconSizes) at `scale` 1 or 2, that is side * scale pixels. Null for any
+// other size.
+QImage programIconImage(int side, int scale);
 
 // The globe at `size` pixels, stretched to it when it is not square, crossed by the clock
 // band when `band` is valid. Flat colours only, a handful of them, as a palette icon has.
@@ -33,8 +41,8 @@ inline QImage globe(int size, const QColor &band)
     return globe(QSize(size, size), band);
 }
 
-// The main window's icon: the globe with the red clock band. One icon per run; each size
-// is drawn the first time it is asked for and then kept.
+// The main window's icon: the globe with the red clock band, from the hicolor drawings.
+// One icon per run; each size is read the first time it is asked for and then kept.
 QIcon programIcon();
 // The dialogs' icon: the same globe without the band.
 QIcon dialogIcon();

@@ -271,9 +271,12 @@ void TestScaling::timeTextsShowWhole()
 void TestScaling::iconsDrawnForDevicePixels_data()
 {
     QTest::addColumn<QIcon>("icon");
-    QTest::addColumn<QColor>("band");
-    QTest::newRow("program icon") << artwork::programIcon() << artwork::kClockBand;
-    QTest::newRow("dialog icon") << artwork::dialogIcon() << QColor();
+    QTest::addColumn<QImage>("drawn32");
+    QTest::addColumn<QImage>("drawn64");
+    QTest::newRow("program icon") << artwork::programIcon() << artwork::programIconImage(32, 1)
+                                  << artwork::programIconImage(32, 2);
+    QTest::newRow("dialog icon") << artwork::dialogIcon() << artwork::globe(32, QColor())
+                                 << artwork::globe(64, QColor());
 }
 
 // A 32-point icon on this screen is 64 device pixels drawn at 64, not 32 blown up; the
@@ -281,16 +284,17 @@ void TestScaling::iconsDrawnForDevicePixels_data()
 void TestScaling::iconsDrawnForDevicePixels()
 {
     QFETCH(QIcon, icon);
-    QFETCH(QColor, band);
+    QFETCH(QImage, drawn32);
+    QFETCH(QImage, drawn64);
     const QPixmap shown = icon.pixmap(QSize(32, 32));
     QCOMPARE(shown.devicePixelRatio(), kRatio);
     QCOMPARE(shown.size(), QSize(64, 64));
-    const QImage drawn = artwork::globe(64, band).convertToFormat(QImage::Format_ARGB32);
-    QImage pixels = shown.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = drawn64.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage pixels = shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     pixels.setDevicePixelRatio(1);
     QCOMPARE(pixels, drawn);
     const QImage blownUp =
-        artwork::globe(32, band).scaled(64, 64).convertToFormat(QImage::Format_ARGB32);
+        drawn32.scaled(64, 64).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QVERIFY(drawn != blownUp);
     QVERIFY(icon.availableSizes().contains(QSize(64, 64)));
 }

@@ -396,14 +396,15 @@ void TestStartup::iconsAreDrawnAtTheSizeShown()
     const QPixmap shown = artwork::programIcon().pixmap(QSize(side, side), ratio);
     const int pixels = qRound(side * ratio);
     QCOMPARE(shown.size(), QSize(pixels, pixels));
-    // Not the 32-pixel picture blown up: that would have blocks of equal pixels.
-    const QImage blownUp = artwork::globe(32, artwork::kClockBand)
+    // Not the 32-pixel picture blown up, but the drawing made for this size.
+    const QImage blownUp = artwork::programIconImage(32, 1)
                                .scaled(pixels, pixels)
                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QVERIFY(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) != blownUp);
     QImage drawn = shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     drawn.setDevicePixelRatio(1.0);
-    QCOMPARE(drawn, artwork::globe(pixels, artwork::kClockBand));
+    QCOMPARE(drawn, artwork::programIconImage(side, int(ratio))
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied));
     // A taskbar's sizes are offered, up to 64 px at 2x, so a window manager need not scale.
     QVERIFY(artwork::programIcon().availableSizes().contains(QSize(128, 128)));
 }
