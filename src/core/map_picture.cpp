@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,10 +220,23 @@ std::optional<QImage> Loader::loadIfChanged(const QString &filePath, qreal devic
 {
     for (qreal ratio : {devicePixelRatio, 1.0}) {
         const std::optional<Source> source = choose(filePath, ratio);
-        if (!source || source->identity == m_handedOut)
+        if (!source)
+            return std::nullopt;
+        // The ratio the picture is shown at: a 1x picture is the same on every screen.
+        const qreal shownRatio =
+            std::min(source->devicePixelRatio, std::max(devicePixelRatio, 1.0));
+        const Shown wanted{source->identity, shownRatio};
+        if (wanted == m_handedOut)
             return std::nullopt;
         if (std::optional<QImage> image = decode(*source)) {
-            m_handedOut = source->identity;
+            m_handedOut = wanted;
+            // Between 1.5 and 2 the painter would shrink the 2x picture by dropping pixels,
+            // and thin coastlines with them: shrink it smoothly to the screen's pixels once.
+            if (image->devicePixelRatio() > shownRatio) {
+                const QSize shown = (image->deviceIndependentSize() * shownRatio).toSize();
+                *image = image->scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                image->setDevicePixelRatio(shownRatio);
+            }
             return image;
         }
         if (source->devicePixelRatio == 1.0)

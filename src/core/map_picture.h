@@ -72,11 +72,18 @@ public:
     // A newly decoded picture for map file `filePath` on a screen of `devicePixelRatio`
     // (choose()), or nothing when the file last handed out is still the one to show or when
     // no picture can be read: either way the caller keeps what it shows. Broken scan data
-    // in the sharp partner falls back to `filePath`.
+    // in the sharp partner falls back to `filePath`. On a screen between 1.5 and 2 the
+    // sharp picture comes shrunk to the screen's own pixels, with that ratio set.
     std::optional<QImage> loadIfChanged(const QString &filePath, qreal devicePixelRatio);
 
 private:
-    std::optional<FileIdentity> m_handedOut;
+    struct Shown
+    {
+        FileIdentity file;
+        qreal devicePixelRatio = 0;
+        bool operator==(const Shown &) const = default;
+    };
+    std::optional<Shown> m_handedOut;
 };
 
 // How many pictures this run has decoded: decoding is the costly step at start-up.

@@ -153,6 +153,7 @@ void TestMapPicture::sharpPartner_data()
     QTest::newRow("1x screen") << plain << sharp << -60 << 1.0 << u"1x"_s;
     QTest::newRow("1.25") << plain << sharp << -60 << 1.25 << u"1x"_s;
     QTest::newRow("1.5") << plain << sharp << -60 << 1.5 << u"2x"_s;
+    QTest::newRow("1.75") << plain << sharp << -60 << 1.75 << u"2x"_s;
     QTest::newRow("2x screen") << plain << sharp << -60 << 2.0 << u"2x"_s;
     QTest::newRow("3x screen") << plain << sharp << -60 << 3.0 << u"2x"_s;
     QTest::newRow("same age") << plain << sharp << 0 << 2.0 << u"2x"_s;
@@ -204,10 +205,12 @@ void TestMapPicture::sharpPartner()
     if (!image)
         return;
     const bool isSharp = shown == "2x"_L1;
-    QCOMPARE(image->size(), isSharp ? QSize(240, 160) : QSize(120, 80));
-    QCOMPARE(image->devicePixelRatio(), isSharp ? 2.0 : 1.0);
+    // The sharp picture on a screen between 1.5 and 2 comes at the screen's own pixels.
+    const qreal pictureRatio = isSharp ? std::min(ratio, 2.0) : 1.0;
+    QCOMPARE(image->devicePixelRatio(), pictureRatio);
+    QCOMPARE(image->size(), (QSizeF(120, 80) * pictureRatio).toSize());
     // Laid out at the 1x size either way.
-    QCOMPARE(image->deviceIndependentSize(), QSizeF(120, 80));
+    QCOMPARE(image->deviceIndependentSize().toSize(), QSize(120, 80));
     const QColor corner = image->pixelColor(2, 2);
     QCOMPARE(corner.blue() > 230 && corner.red() > 230, isSharp);
 }
