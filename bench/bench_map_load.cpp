@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 // What loading a map costs for a sound map and for each hostile file that may lie in its
-// place: time per load (median of a batch) and resident memory before, at the peak during
-// and after the loads. The peak is VmHWM after clearing it (writing 5 to clear_refs), so a
-// header that made the decoder allocate its claimed 60000 x 60000 pixels would show here.
+// place, and what the main window pays to show the shipped map and to ask for it again: time per
+// load (median of a batch) and resident memory before, at the peak during and after the loads. The
+// peak is VmHWM after clearing it (writing 5 to clear_refs), so a header that made the decoder
+// allocate its claimed 60000 x 60000 pixels would show here.
 
 #include "map_picture.h"
 #include "sample_pictures.h"
@@ -112,6 +113,30 @@ int main(int argc, char **argv)
         std::sort(times.begin(), times.end());
         std::printf("%-26s %8s %10.1f %10lld %10lld %10lld\n", row.name, loaded ? "yes" : "no",
                     times[times.size() / 2], before, peak, statusKb("VmRSS:"));
+    }
+
+    // What the main window pays for the shipped map 1: the first showing decodes it (at 1.5
+    // the 2x picture is shrunk to the screen's pixels too); the restore's second asking for
+    // the unchanged file reads and walks it but decodes nothing.
+    std::printf("\n%-26s %10s %10s\n", "shipped map 1, window", "first us", "again us");
+    for (qreal ratio : {1.0, 1.5, 2.0}) {
+        std::vector<double> first, again;
+        for (int n = 0; n < 21; ++n) {
+            map_picture::Loader loader;
+            QElapsedTimer timer;
+            timer.start();
+            const bool shown = loader.loadIfChanged(map_picture::path(1), ratio).has_value();
+            first.push_back(double(timer.nsecsElapsed()) / 1000.0);
+            timer.restart();
+            const bool decodedAgain = loader.loadIfChanged(map_picture::path(1), ratio).has_value();
+            again.push_back(double(timer.nsecsElapsed()) / 1000.0);
+            if (!shown || decodedAgain)
+                return 1;
+        }
+        std::sort(first.begin(), first.end());
+        std::sort(again.begin(), again.end());
+        std::printf("%-26s %10.1f %10.1f\n", qPrintable(u"at %1x"_s.arg(ratio)),
+                    first[first.size() / 2], again[again.size() / 2]);
     }
     return 0;
 }
