@@ -12,6 +12,8 @@
 # The program starts from a full stored configuration in a scratch XDG_CONFIG_HOME, so your own
 # settings are never read or written. Takes about three and a half minutes.
 # Usage: bench/figures.sh   (STARTS=15 SETTLE_SECONDS=60 IDLE_SECONDS=60 by default)
+# On a screen of twice the density, where the program shows the 2x maps:
+#   QT_SCALE_FACTOR=2 SCREEN=2560x2048x24 bench/figures.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -24,7 +26,7 @@ floor_title="Orvanta floor"
 if [ -z "${ORVANTA_FIGURES_INSIDE:-}" ]; then
   bash "$top/scripts/build.sh" >/dev/null
   export ORVANTA_FIGURES_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 ${SCREEN:-1280x1024x24}" bash "$0" "$@"
 fi
 
 scratch=$(mktemp -d)
