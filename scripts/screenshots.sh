@@ -13,7 +13,8 @@ if [ -z "${SCREENSHOTS_INNER:-}" ]; then
   bash "$top/scripts/build.sh"
   mkdir -p "$out"
   export SCREENSHOTS_INNER=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  # Room for the main window at twice the density too.
+  exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$@"
 fi
 
 export XDG_CONFIG_HOME=$(mktemp -d) # a first start, whatever this machine has stored
@@ -51,3 +52,24 @@ shoot "$cities" city-dialog.png
 
 xdotool windowactivate --sync "$main" key alt+F4
 wait $app
+
+# The same window on a screen of twice the density, and the same piece of its map (Japan and
+# its neighbours) at 1x blown up and at 2x, side by side.
+QT_SCALE_FACTOR=2 "$build/bin/orvanta" & app=$!
+main=$(wait_for "Orvanta Ver 1.70")
+xdotool windowmove "$main" 0 0
+sleep 1.2
+shoot "$main" main-window-2x.png
+import -window "$main" "$XDG_CONFIG_HOME/2x.png"
+xdotool windowactivate --sync "$main" key alt+F4
+wait $app
+"$build/bin/orvanta" & app=$!
+main=$(wait_for "Orvanta Ver 1.70")
+sleep 1.2
+import -window "$main" "$XDG_CONFIG_HOME/1x.png"
+xdotool windowactivate --sync "$main" key alt+F4
+wait $app
+convert \( "$XDG_CONFIG_HOME/1x.png" -crop 200x130+320+150 +repage -filter point -resize 200% \) \
+  \( "$XDG_CONFIG_HOME/2x.png" -crop 400x260+640+300 +repage -gravity west -splice 8x0 \) \
+  -background white +append "$out/map-1x-2x.png"
+echo "wrote docs/screenshots/map-1x-2x.png"
