@@ -38,6 +38,7 @@ private slots:
     void load();
     void sharpPartner_data();
     void sharpPartner();
+    void sharpPartnerIsAFifo();
     void loaderDecodesEachFileOnce();
     void shippedMaps();
     void paths();
@@ -213,6 +214,24 @@ void TestMapPicture::sharpPartner()
     QCOMPARE(image->deviceIndependentSize().toSize(), QSize(120, 80));
     const QColor corner = image->pixelColor(2, 2);
     QCOMPARE(corner.blue() > 230 && corner.red() > 230, isSharp);
+}
+
+// A FIFO in the sharp partner's place is passed over as any unusable file is, without
+// waiting for a writer: the 1x picture shows.
+void TestMapPicture::sharpPartnerIsAFifo()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"map1.jpg"_s);
+    writeFile(path, goodJpeg());
+    QCOMPARE(::mkfifo(QFile::encodeName(map_picture::sharpPath(path)).constData(), 0600), 0);
+    QElapsedTimer timer;
+    timer.start();
+    map_picture::Loader loader;
+    const std::optional<QImage> image = loader.loadIfChanged(path, 2.0);
+    QVERIFY2(timer.elapsed() < 5000, "the loader waited on the FIFO");
+    QVERIFY(image);
+    QCOMPARE(image->size(), QSize(120, 80));
 }
 
 // The restore and the dialog's load step both ask for the stored map: the second asking
