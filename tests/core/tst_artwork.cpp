@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QSet>
 #include <QTest>
 
 using namespace orvanta;
@@ -100,6 +101,16 @@ void TestArtwork::themeDrawings()
         for (const QPoint edge :
              {QPoint(0, i), QPoint(pixels - 1, i), QPoint(i, 0), QPoint(i, pixels - 1)})
             QVERIFY2(!band(image.pixel(edge)), "the band reaches the canvas edge");
+    }
+
+    if (side == 32 && scale == 1) {
+        // The window icon's design size: a picture of at most 256 colours.
+        QSet<QRgb> colours;
+        for (int y = 0; y < pixels; ++y) {
+            for (int x = 0; x < pixels; ++x)
+                colours.insert(image.pixel(x, y));
+        }
+        QVERIFY2(colours.size() <= 256, qPrintable(QString::number(colours.size())));
     }
 
     if (pixels >= 128) {
