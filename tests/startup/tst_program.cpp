@@ -824,7 +824,11 @@ void TestProgram::toolkitTextsInJapanese()
     QCoreApplication::installTranslator(&japanese);
     QLineEdit edit(u"ロンドン"_s);
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    // The warning box's one button keeps its design caption.
+    QMessageBox box(QMessageBox::Warning, u"ORVA"_s, emptyNameWarning(), QMessageBox::Ok);
+    const QString ok = box.button(QMessageBox::Ok)->text();
     QCoreApplication::removeTranslator(&japanese);
+    QCOMPARE(ok, u"OK"_s);
     QStringList texts;
     for (const QAction *action : menu->actions()) {
         if (!action->isSeparator())
