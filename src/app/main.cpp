@@ -61,6 +61,8 @@ int main(int argc, char *argv[])
     orvanta::Program program(store, clock);
     QObject::connect(&single, &orvanta::SingleWindow::presentRequested, &program,
                      &orvanta::Program::present);
+    QObject::connect(&program, &orvanta::Program::ending, &single,
+                     &orvanta::SingleWindow::stopServing);
 
     // A polite kill, a closed terminal or Ctrl+C ends the program as "終了" does.
     orvanta::SignalWatcher watcher({SIGTERM, SIGHUP, SIGINT});

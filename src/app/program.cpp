@@ -72,6 +72,7 @@ void Program::exit()
     if (m_exiting)
         return;
     m_exiting = true;
+    emit ending();
     if (m_main)
         placement::store(m_settings, *m_main);
     // A window must not go while a warning box it owns still runs its event loop: the boxes

@@ -50,6 +50,10 @@ public:
     FirstRunDialog *firstRunDialog() const;
     MainWindow *mainWindow() const;
 
+signals:
+    // The exit sequence has begun.
+    void ending();
+
 private:
     void showFirstRunDialog();
     void showMainWindow();

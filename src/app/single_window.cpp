@@ -85,6 +85,12 @@ bool SingleWindow::isServing() const
     return m_server && m_server->isListening();
 }
 
+void SingleWindow::stopServing()
+{
+    delete m_server; // closing it removes the socket
+    m_server = nullptr;
+}
+
 void SingleWindow::accept()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {

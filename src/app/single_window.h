@@ -30,6 +30,8 @@ public:
     bool handOverOrServe(const QString &socketPath);
 
     bool isServing() const;
+    // From now on a start runs a copy of its own: this one is ending.
+    void stopServing();
 
 signals:
     void presentRequested();

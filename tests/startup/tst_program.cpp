@@ -90,11 +90,12 @@ private:
     Act m_act;
 };
 
-// Raises `signalNumber` as soon as a modal warning box is up, once.
-class RaiseUnderBox final : public QObject
+// Acts as soon as a modal warning box is up, once: raises `signalNumber`, or with 0 closes
+// the main window as the window system would.
+class ActUnderBox final : public QObject
 {
 public:
-    explicit RaiseUnderBox(int signalNumber) : m_signal(signalNumber)
+    ActUnderBox(int signalNumber, QWidget *main) : m_signal(signalNumber), m_main(main)
     {
         m_poll.setInterval(5);
         connect(&m_poll, &QTimer::timeout, this, [this] {
@@ -103,14 +104,18 @@ public:
                 return;
             text = box->text();
             m_poll.stop();
-            std::raise(m_signal);
+            if (m_signal != 0)
+                std::raise(m_signal);
+            else
+                m_main->close();
         });
         m_poll.start();
     }
-    QString text; // what the box said when the signal came
+    QString text; // what the box said when it acted
 
 private:
     int m_signal;
+    QWidget *m_main;
     QTimer m_poll;
 };
 
@@ -650,6 +655,7 @@ void TestProgram::endingWhileWarningIsOpen_data()
     for (const char *box : {"slot 入力", "clock-zone OK"}) {
         for (const auto &[name, number] : signals_)
             QTest::addRow("%s, %s", box, name) << QString::fromUtf8(box) << number;
+        QTest::addRow("%s, main window closed", box) << QString::fromUtf8(box) << 0;
     }
 }
 
@@ -681,7 +687,7 @@ void TestProgram::endingWhileWarningIsOpen()
         dialog->text(19)->clear();
         button = dialog->command(12);
     }
-    RaiseUnderBox raiser(signalNumber);
+    ActUnderBox raiser(signalNumber, main);
     // Returns once the box's loop has: the box was dismissed by the ending, not by a click.
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(raiser.text, u"半角数字を入力してください。"_s);
