@@ -38,6 +38,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -90,12 +91,11 @@ private:
     Act m_act;
 };
 
-// Acts as soon as a modal warning box is up, once: raises `signalNumber`, or with 0 closes
-// the main window as the window system would.
+// Runs `act` as soon as a modal warning box is up, once.
 class ActUnderBox final : public QObject
 {
 public:
-    ActUnderBox(int signalNumber, QWidget *main) : m_signal(signalNumber), m_main(main)
+    explicit ActUnderBox(std::function<void()> act) : m_act(std::move(act))
     {
         m_poll.setInterval(5);
         connect(&m_poll, &QTimer::timeout, this, [this] {
@@ -104,18 +104,14 @@ public:
                 return;
             text = box->text();
             m_poll.stop();
-            if (m_signal != 0)
-                std::raise(m_signal);
-            else
-                m_main->close();
+            m_act();
         });
         m_poll.start();
     }
     QString text; // what the box said when it acted
 
 private:
-    int m_signal;
-    QWidget *m_main;
+    std::function<void()> m_act;
     QTimer m_poll;
 };
 
@@ -649,13 +645,10 @@ void TestProgram::platform()
 void TestProgram::endingWhileWarningIsOpen_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("signalNumber");
-    const std::pair<const char *, int> signals_[] = {
-        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+    QTest::addColumn<QString>("how");
     for (const char *box : {"slot 入力", "clock-zone OK"}) {
-        for (const auto &[name, number] : signals_)
-            QTest::addRow("%s, %s", box, name) << QString::fromUtf8(box) << number;
-        QTest::addRow("%s, main window closed", box) << QString::fromUtf8(box) << 0;
+        for (const char *how : {"SIGTERM", "SIGHUP", "SIGINT", "title bar", "session end"})
+            QTest::addRow("%s, %s", box, how) << QString::fromUtf8(box) << QString::fromUtf8(how);
     }
 }
 
@@ -665,7 +658,7 @@ void TestProgram::endingWhileWarningIsOpen_data()
 void TestProgram::endingWhileWarningIsOpen()
 {
     QFETCH(QString, box);
-    QFETCH(int, signalNumber);
+    QFETCH(QString, how);
     put(keys::time(), keys::firstRunDone(), u"true"_s);
     SignalWatcher watcher({SIGTERM, SIGHUP, SIGINT});
     connect(&watcher, &SignalWatcher::caught, m_program.get(), &Program::exit);
@@ -687,7 +680,14 @@ void TestProgram::endingWhileWarningIsOpen()
         dialog->text(19)->clear();
         button = dialog->command(12);
     }
-    ActUnderBox raiser(signalNumber, main);
+    ActUnderBox raiser([&] {
+        if (how == u"title bar"_s)
+            main->close(); // as the window system closes it
+        else if (how == u"session end"_s)
+            m_program->commitSession();
+        else
+            std::raise(how == u"SIGTERM"_s ? SIGTERM : how == u"SIGHUP"_s ? SIGHUP : SIGINT);
+    });
     // Returns once the box's loop has: the box was dismissed by the ending, not by a click.
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(raiser.text, u"半角数字を入力してください。"_s);
