@@ -19,12 +19,12 @@ struct Parser
 {
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("この説明を表示して終わります。")};
+                            QStringLiteral("この説明を表示して終了します。")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("版を表示して終わります。")};
+                               QStringLiteral("バージョンを表示して終了します。")};
     QCommandLineOption newWindow{
         QStringLiteral("new-window"),
-        QStringLiteral("動いている Orvanta があっても、もう一つのウィンドウで起動します。")};
+        QStringLiteral("動作中の Orvanta があっても、別のウィンドウで起動します。")};
 
     Parser()
     {
