@@ -5,8 +5,9 @@
 # to and installs it (into the install manifest, under DESTDIR when one is given).
 include(${CMAKE_CURRENT_LIST_DIR}/desktop_exec.cmake)
 
-set(binary "${CMAKE_INSTALL_PREFIX}/${ORVANTA_BINDIR}/orvanta")
-orvanta_desktop_exec(exec "${CMAKE_INSTALL_PREFIX}" "${binary}")
+get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+set(binary "${prefix}/${ORVANTA_BINDIR}/orvanta")
+orvanta_desktop_exec(exec "${prefix}" "${binary}")
 file(READ "${ORVANTA_DESKTOP_ENTRY}" entry)
 # The replacement's own backslashes are escapes of REGEX REPLACE: double them.
 string(REPLACE "\\" "\\\\" replacement "${exec}")
