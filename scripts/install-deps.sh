@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev          # Qt 6 Core, Gui, Widgets, Test and their CMake files
   qt6-base-dev-tools    # moc, rcc, uic
   libqt6gui6            # platform plugins (xcb, offscreen) and the JPEG image plugin
+  qt6-translations-l10n # Qt's own texts in Japanese (qtbase_ja: context menus, command line)
   libgl-dev             # Qt6Gui's CMake package asks for the OpenGL headers
   libglib2.0-dev        # GLib's key-file API, in which the settings file is kept
   pkg-config            # finds GLib for CMake
@@ -27,6 +28,7 @@ packages=(
   xdotool               # drives the windows in scripts/screenshots.sh
   x11-utils             # xwininfo: where the window manager put a window's frame
   imagemagick           # import: the screenshots
+  groff-base            # the tests read the manual page with every warning on
   clang                 # the fuzz build (libFuzzer targets under fuzz/)
   libclang-rt-14-dev    # clang's libFuzzer and sanitizer runtimes
   libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped

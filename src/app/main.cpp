@@ -1,25 +1,57 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "clock.h"
+#include "command_line.h"
 #include "japanese_fonts.h"
 #include "platform_choice.h"
 #include "program.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "signal_watcher.h"
+#include "single_window.h"
 #include "warning_box.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QSessionManager>
+#include <QTranslator>
 
 #include <csignal>
+#include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = orvanta::answerWithoutDisplay(argc, argv))
+        return *answered;
+
     orvanta::preferX11UnderWayland();
     orvanta::sendRepaintsThroughSocket();
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> made;
+    {
+        orvanta::NoDisplayGuard guard;
+        made = std::make_unique<QApplication>(argc, argv);
+    }
+    QApplication &app = *made;
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
+
+    QTranslator qtTexts;
+    if (orvanta::loadToolkitTranslation(qtTexts, QLocale()))
+        QCoreApplication::installTranslator(&qtTexts);
+
+    // The toolkit has taken its own options out by now.
+    const orvanta::CommandLine line = orvanta::readCommandLine(app.arguments(), true);
+    if (!line.error.isEmpty()) {
+        std::fprintf(stderr, "orvanta: %s\n%s\n", qPrintable(line.error),
+                     "Try 'orvanta --help' for the options.");
+        return 1;
+    }
+
+    orvanta::SingleWindow single;
+    if (!line.newWindow && single.handOverOrServe(orvanta::SingleWindow::socketPath(
+                               orvanta::SettingsStore::filePathFor(orvanta::keys::application()))))
+        return 0;
+
     orvanta::installJapaneseFonts();
 
     orvanta::SettingsStore store(orvanta::keys::application());
@@ -27,6 +59,10 @@ int main(int argc, char *argv[])
 
     orvanta::SystemClock clock;
     orvanta::Program program(store, clock);
+    QObject::connect(&single, &orvanta::SingleWindow::presentRequested, &program,
+                     &orvanta::Program::present);
+    QObject::connect(&program, &orvanta::Program::ending, &single,
+                     &orvanta::SingleWindow::stopServing);
 
     // A polite kill, a closed terminal or Ctrl+C ends the program as "終了" does.
     orvanta::SignalWatcher watcher({SIGTERM, SIGHUP, SIGINT});

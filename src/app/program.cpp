@@ -7,7 +7,9 @@
 #include "placement.h"
 #include "settings_store.h"
 #include "splash_window.h"
+#include "warning_box.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace orvanta {
@@ -25,6 +27,7 @@ Program::~Program()
 
 void Program::start()
 {
+    resumeWarnings();
     m_splash = std::make_unique<SplashWindow>(m_store);
     connect(m_splash.get(), &SplashWindow::firstRunRequested, this, &Program::showFirstRunDialog);
     connect(m_splash.get(), &SplashWindow::mainWindowRequested, this, &Program::showMainWindow);
@@ -69,8 +72,16 @@ void Program::exit()
     if (m_exiting)
         return;
     m_exiting = true;
+    emit ending();
     if (m_main)
         placement::store(m_settings, *m_main);
+    // A window must not go while a warning box it owns still runs its event loop: the boxes
+    // are dismissed first and the windows closed once the last loop has returned.
+    endWarnings(this, [this] { closeWindows(); });
+}
+
+void Program::closeWindows()
+{
     if (m_splash)
         m_splash->close();
     if (m_firstRun)
@@ -86,6 +97,24 @@ void Program::commitSession()
     if (m_main && !m_exiting)
         placement::store(m_settings, *m_main);
     QTimer::singleShot(0, this, &Program::exit);
+}
+
+void Program::present()
+{
+    if (m_exiting)
+        return;
+    QWidget *window = m_main ? static_cast<QWidget *>(m_main) : m_firstRun.data();
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (QWidget *box = QApplication::activeModalWidget()) {
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 FirstRunDialog *Program::firstRunDialog() const

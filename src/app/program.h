@@ -31,12 +31,17 @@ public:
 
     // Opens the splash window, whose load step routes to the next window and closes it.
     void start();
-    // The exit sequence: the main window's placement stored (when it is loaded), then the
-    // splash, the first-run dialog, the city dialog and the main window closed, in order.
+    // The exit sequence: the main window's placement stored (when it is loaded), any open
+    // warning box dismissed, then the splash, the first-run dialog, the city dialog and the
+    // main window closed, in order, once the boxes' event loops have returned.
     void exit();
     // Keeps the placement at once and closes the windows when the event loop next runs:
     // a session manager asking for our data must get its answer before we go.
     void commitSession();
+
+    // A second start asked for this copy: its window to the front, restored if minimised,
+    // with any open warning box above it.
+    void present();
 
     // True while any window that keeps the program running is shown.
     bool hasOpenWindow() const;
@@ -45,9 +50,14 @@ public:
     FirstRunDialog *firstRunDialog() const;
     MainWindow *mainWindow() const;
 
+signals:
+    // The exit sequence has begun.
+    void ending();
+
 private:
     void showFirstRunDialog();
     void showMainWindow();
+    void closeWindows();
 
     SettingsStore &m_store;
     Settings m_settings;

@@ -26,6 +26,23 @@ extern "C" void onSignal(int number)
     errno = saved;
 }
 
+// Whether `number` was ignored when the process started, looked up before any watcher
+// changed it.
+bool ignoredAtStart(int number)
+{
+    static bool known[NSIG] = {};
+    static bool ignored[NSIG] = {};
+    if (number <= 0 || number >= NSIG)
+        return false;
+    if (!known[number]) {
+        struct sigaction current = {};
+        ::sigaction(number, nullptr, &current);
+        ignored[number] = current.sa_handler == SIG_IGN;
+        known[number] = true;
+    }
+    return ignored[number];
+}
+
 } // namespace
 
 SignalWatcher::SignalWatcher(std::initializer_list<int> signalNumbers, QObject *parent)
@@ -40,12 +57,16 @@ SignalWatcher::SignalWatcher(std::initializer_list<int> signalNumbers, QObject *
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalWatcher::drain);
 
+    for (int number : m_signals)
+        ignoredAtStart(number);
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int number : m_signals)
-        ::sigaction(number, &action, nullptr);
+    for (int number : m_signals) {
+        if (!ignoredAtStart(number))
+            ::sigaction(number, &action, nullptr);
+    }
 }
 
 SignalWatcher::~SignalWatcher()
@@ -53,7 +74,7 @@ SignalWatcher::~SignalWatcher()
     if (!m_notifier)
         return;
     for (int number : m_signals)
-        std::signal(number, SIG_DFL);
+        std::signal(number, SIG_IGN);
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;

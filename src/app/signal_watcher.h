@@ -13,7 +13,9 @@ namespace orvanta {
 
 // Turns SIGTERM, SIGHUP and SIGINT into a Qt signal on the event loop. The handler only
 // writes the signal's number into a pipe; everything else happens when the loop reads it.
-// One watcher per process.
+// A signal that was ignored when the process started (nohup) stays ignored. One watcher at a
+// time; once it is gone the process is ending, and the signals stay ignored so that a late one
+// cannot kill it half-way through its exit.
 class SignalWatcher final : public QObject
 {
     Q_OBJECT

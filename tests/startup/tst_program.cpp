@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "city_dialog.h"
 #include "clock.h"
+#include "command_line.h"
 #include "first_run_dialog.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
@@ -10,19 +11,39 @@
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "signal_watcher.h"
+#include "single_window.h"
 #include "splash_window.h"
+#include "warning_box.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocalServer>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace orvanta;
 using namespace Qt::StringLiterals;
@@ -70,6 +91,119 @@ private:
     Act m_act;
 };
 
+// Runs `act` as soon as a modal warning box is up, once.
+class ActUnderBox final : public QObject
+{
+public:
+    explicit ActUnderBox(std::function<void()> act) : m_act(std::move(act))
+    {
+        m_poll.setInterval(5);
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            text = box->text();
+            m_poll.stop();
+            m_act();
+        });
+        m_poll.start();
+    }
+    QString text; // what the box said when it acted
+
+private:
+    std::function<void()> m_act;
+    QTimer m_poll;
+};
+
+// The real program, as a user starts it, offscreen, with a settings folder and a runtime
+// folder of its own; or beside another run, in its runtime folder, with the same settings
+// folder or another.
+class ProgramRun
+{
+public:
+    ProgramRun() : m_root(std::make_shared<QTemporaryDir>()) { setUp(u"config"_s); }
+    ProgramRun(const ProgramRun &beside, const QString &configName) : m_root(beside.m_root)
+    {
+        setUp(configName);
+    }
+    ~ProgramRun()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    QString runtimeDir() const { return m_root->filePath(u"runtime"_s); }
+    QString settingsPath() const { return m_configHome + u"/orva/orva.ini"_s; }
+    void writeSettings(const QByteArray &text)
+    {
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    // Starts the program; `ignoreHangup` as nohup starts it.
+    void start(const QStringList &arguments = {}, bool ignoreHangup = false)
+    {
+        process.setProcessEnvironment(m_env);
+        process.setChildProcessModifier([ignoreHangup] {
+            for (int number : {SIGTERM, SIGHUP, SIGINT})
+                std::signal(number, SIG_DFL);
+            if (ignoreHangup)
+                std::signal(SIGHUP, SIG_IGN);
+        });
+        process.start(QStringLiteral(ORVANTA_BINARY), arguments);
+        QVERIFY(process.waitForStarted());
+    }
+    // Until the program serves its socket, and a moment for its windows to come up.
+    bool waitUntilServing()
+    {
+        const QString socket = SingleWindow::socketPath(settingsPath(), runtimeDir());
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 10000))
+            return false;
+        QTest::qWait(300);
+        return process.state() == QProcess::Running;
+    }
+    // Until the program has said `text` on stderr.
+    bool waitForError(const QString &text)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_err += process.readAllStandardError();
+                return QString::fromUtf8(m_err).contains(text);
+            },
+            10000);
+    }
+    void signal(int number) { ::kill(pid_t(process.processId()), number); }
+    bool endedWithZero(int withinMs)
+    {
+        const bool ended =
+            process.state() == QProcess::NotRunning || process.waitForFinished(withinMs);
+        return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    QProcess process;
+
+private:
+    void setUp(const QString &configName)
+    {
+        m_configHome = m_root->filePath(configName);
+        QVERIFY(QDir().mkpath(m_configHome + u"/orva"_s));
+        QVERIFY(QDir().mkpath(runtimeDir()));
+        QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        m_env.insert(u"XDG_CONFIG_HOME"_s, m_configHome);
+        m_env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir());
+    }
+
+    std::shared_ptr<QTemporaryDir> m_root;
+    QString m_configHome;
+    QProcessEnvironment m_env;
+    QByteArray m_err;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(SplashProbe::Act)
@@ -105,6 +239,20 @@ private slots:
     void platform_data();
     void platform();
 
+    void endingWhileWarningIsOpen_data();
+    void endingWhileWarningIsOpen();
+    void programEndsWhileStoreWarns_data();
+    void programEndsWhileStoreWarns();
+    void signalStormEndsWithZero();
+    void hangupIgnoredAtStartStaysIgnored();
+    void commandLineWithoutDisplay_data();
+    void commandLineWithoutDisplay();
+    void toolkitTextsInJapanese();
+    void secondStartPresentsFirst();
+    void staleSocketDoesNotBlockStart();
+    void secondStartOfProgram();
+    void presentRestoresMinimisedWindow();
+
 private:
     void restartProgram()
     {
@@ -136,6 +284,10 @@ private:
 
 void TestProgram::initTestCase()
 {
+    // Whatever started the tests (a script's background job ignores SIGINT) must not decide
+    // which signals the watchers take: they honour a signal ignored at start.
+    for (int number : {SIGTERM, SIGHUP, SIGINT})
+        std::signal(number, SIG_DFL);
     QVERIFY(!installJapaneseFonts().isEmpty());
 }
 
@@ -488,6 +640,302 @@ void TestProgram::platform()
     QFETCH(QByteArray, display);
     QFETCH(QByteArray, chosen);
     QCOMPARE(preferredPlatform(user, wayland, session, display), chosen);
+}
+
+void TestProgram::endingWhileWarningIsOpen_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("how");
+    for (const char *box : {"slot 入力", "clock-zone OK"}) {
+        for (const char *how : {"SIGTERM", "SIGHUP", "SIGINT", "title bar", "session end"})
+            QTest::addRow("%s, %s", box, how) << QString::fromUtf8(box) << QString::fromUtf8(how);
+    }
+}
+
+// The dialog's warning box runs its own event loop; ending the program under it must close
+// the box, then every window, and store the placement, without deleting the dialog that owns
+// the running loop.
+void TestProgram::endingWhileWarningIsOpen()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, how);
+    put(keys::time(), keys::firstRunDone(), u"true"_s);
+    SignalWatcher watcher({SIGTERM, SIGHUP, SIGINT});
+    connect(&watcher, &SignalWatcher::caught, m_program.get(), &Program::exit);
+    m_program->start();
+    MainWindow *main = m_program->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    main->move(90, 60);
+    CityDialog::open(main->cityDialog());
+    QPointer<CityDialog> dialog = main->cityDialog().existing();
+    QVERIFY(dialog);
+    QPushButton *button = nullptr;
+    if (box == u"slot 入力"_s) {
+        dialog->option(5)->click(); // slot 1: その他
+        dialog->text(1)->clear();
+        dialog->text(2)->clear();
+        button = dialog->command(2);
+    } else {
+        dialog->command(11)->click(); // 変更
+        dialog->text(19)->clear();
+        button = dialog->command(12);
+    }
+    ActUnderBox raiser([&] {
+        if (how == u"title bar"_s)
+            main->close(); // as the window system closes it
+        else if (how == u"session end"_s)
+            m_program->commitSession();
+        else
+            std::raise(how == u"SIGTERM"_s ? SIGTERM : how == u"SIGHUP"_s ? SIGHUP : SIGINT);
+    });
+    // Returns once the box's loop has: the box was dismissed by the ending, not by a click.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(raiser.text, u"半角数字を入力してください。"_s);
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY(!m_program->hasOpenWindow());
+    verifyAllClosed();
+    QVERIFY(!dialog);
+    QCOMPARE(m_store->read(keys::position(), keys::left()), u"1350"_s);
+    QCOMPARE(m_store->read(keys::position(), keys::top()), u"900"_s);
+    QCOMPARE(m_store->read(keys::position(), keys::winState()), u"0"_s);
+}
+
+void TestProgram::programEndsWhileStoreWarns_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+// The store's warning at start, with a FIFO in the settings file's place: a signal ends the
+// real program at once with status 0, as timeout(1), a logout or a service manager expect.
+void TestProgram::programEndsWhileStoreWarns()
+{
+    QFETCH(int, signalNumber);
+    ProgramRun run;
+    QCOMPARE(::mkfifo(QFile::encodeName(run.settingsPath()).constData(), 0600), 0);
+    run.start();
+    QVERIFY(run.waitForError(run.settingsPath()));
+    QTest::qWait(300); // the box comes up on the next pass of the event loop
+    QCOMPARE(run.process.state(), QProcess::Running);
+    run.signal(signalNumber);
+    QVERIFY2(run.endedWithZero(1000), qPrintable(u"status %1"_s.arg(run.process.exitCode())));
+}
+
+// Signals that keep coming while the program ends: it still ends by its exit sequence.
+void TestProgram::signalStormEndsWithZero()
+{
+    for (int storm = 0; storm < 3; ++storm) {
+        ProgramRun run;
+        run.writeSettings("[time]\noption47=true\n");
+        run.start();
+        QVERIFY(run.waitUntilServing());
+        QElapsedTimer timer;
+        timer.start();
+        while (run.process.state() == QProcess::Running && timer.elapsed() < 3000) {
+            run.signal(SIGTERM);
+            ::usleep(200);
+            if (run.process.waitForFinished(0))
+                break;
+        }
+        QVERIFY2(run.endedWithZero(3000),
+                 qPrintable(u"storm %1: status %2"_s.arg(storm).arg(run.process.exitCode())));
+        QVERIFY(
+            QSettings(run.settingsPath(), QSettings::IniFormat).contains(u"position/winstate"_s));
+    }
+}
+
+void TestProgram::hangupIgnoredAtStartStaysIgnored()
+{
+    ProgramRun run;
+    run.writeSettings("[time]\noption47=true\n");
+    run.start({}, true);
+    QVERIFY(run.waitUntilServing());
+    run.signal(SIGHUP);
+    QVERIFY(!run.process.waitForFinished(500));
+    run.signal(SIGTERM);
+    QVERIFY(run.endedWithZero(1000));
+}
+
+void TestProgram::commandLineWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; DISPLAY and WAYLAND_DISPLAY unset
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help") << QStringList{u"--help"_s} << QString() << QString() << 0
+                            << u"--new-window"_s << QString();
+    QTest::newRow("-h, with a platform that cannot start")
+        << QStringList{u"-h"_s} << u"xcb"_s << QString() << 0 << u"--version"_s << QString();
+    QTest::newRow("--version") << QStringList{u"--version"_s} << QString() << QString() << 0
+                               << u"orvanta 1.70\n"_s << QString();
+    QTest::newRow("no display") << QStringList() << QString() << QString() << 1 << QString()
+                                << u"orvanta: cannot open a display: DISPLAY is not set\n"_s;
+    QTest::newRow("a display that is not there")
+        << QStringList() << u"xcb"_s << u":1023"_s << 1 << QString()
+        << u"orvanta: cannot open the display \":1023\"\n"_s;
+    QTest::newRow("unknown option")
+        << QStringList{u"--bogus"_s} << u"offscreen"_s << QString() << 1 << QString()
+        << u"orvanta: Unknown option 'bogus'.\n"
+           u"Try 'orvanta --help' for the options.\n"_s;
+}
+
+void TestProgram::commandLineWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        env.remove(name);
+    if (!platform.isEmpty())
+        env.insert(u"QT_QPA_PLATFORM"_s, platform);
+    if (!display.isEmpty())
+        env.insert(u"DISPLAY"_s, display);
+    env.insert(u"XDG_CONFIG_HOME"_s, home.path());
+    env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ORVANTA_BINARY), arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit); // no abort, no core dump
+    QCOMPARE(process.exitCode(), status);
+    const QString stdOut = QString::fromLocal8Bit(process.readAllStandardOutput());
+    if (out.endsWith(u'\n'))
+        QCOMPARE(stdOut, out);
+    else
+        QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), err);
+    // Nothing was made: no settings file, no socket.
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList());
+}
+
+// Under a Japanese locale Qt's own texts, the line edits' context menu among them, come in
+// Japanese; under C there is nothing to load.
+void TestProgram::toolkitTextsInJapanese()
+{
+    QTranslator none;
+    QVERIFY(!loadToolkitTranslation(none, QLocale::c()));
+    QTranslator japanese;
+    QVERIFY2(loadToolkitTranslation(japanese, QLocale(QLocale::Japanese, QLocale::Japan)),
+             qPrintable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&japanese);
+    QLineEdit edit(u"ロンドン"_s);
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    // The warning box's one button keeps its design caption.
+    QMessageBox box(QMessageBox::Warning, u"ORVA"_s, emptyNameWarning(), QMessageBox::Ok);
+    const QString ok = box.button(QMessageBox::Ok)->text();
+    QCoreApplication::removeTranslator(&japanese);
+    QCOMPARE(ok, u"OK"_s);
+    QStringList texts;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    QVERIFY2(texts.filter(u"コピー"_s).size() == 1, qPrintable(texts.join(u" | "_s)));
+    QVERIFY2(texts.filter(u"Copy"_s).isEmpty() && texts.filter(u"Select All"_s).isEmpty(),
+             qPrintable(texts.join(u" | "_s)));
+}
+
+void TestProgram::secondStartPresentsFirst()
+{
+    QTemporaryDir runtime;
+    const QString settings = m_home->filePath(u"orva/orva.ini"_s);
+    const QString path = SingleWindow::socketPath(settings, runtime.path());
+    QCOMPARE(SingleWindow::socketPath(settings, runtime.path()), path);
+    // Another settings file, another copy.
+    QVERIFY(SingleWindow::socketPath(m_home->filePath(u"other/orva/orva.ini"_s), runtime.path()) !=
+            path);
+    QVERIFY(QFileInfo(path).absolutePath() == runtime.path());
+
+    SingleWindow first;
+    QVERIFY(!first.handOverOrServe(path));
+    QVERIFY(first.isServing());
+    QSignalSpy presented(&first, &SingleWindow::presentRequested);
+    // Only the user may reach it.
+    QCOMPARE(QFileInfo(path).permissions() &
+                 (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+             QFileDevice::Permissions());
+    for (int start = 1; start <= 2; ++start) {
+        SingleWindow second;
+        QVERIFY(second.handOverOrServe(path));
+        QVERIFY(!second.isServing());
+        QTRY_COMPARE(presented.size(), start);
+    }
+}
+
+// A copy killed outright leaves its socket behind: the next start serves in its place.
+void TestProgram::staleSocketDoesNotBlockStart()
+{
+    QTemporaryDir runtime;
+    const QString path =
+        SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ::close(fd);
+    QVERIFY(QFileInfo::exists(path));
+
+    SingleWindow next;
+    QVERIFY(!next.handOverOrServe(path));
+    QVERIFY(next.isServing());
+    SingleWindow later;
+    QVERIFY(later.handOverOrServe(path));
+}
+
+// The real program: a second start ends at once and leaves the first running; --new-window
+// and another settings folder each run a copy of their own.
+void TestProgram::secondStartOfProgram()
+{
+    ProgramRun first;
+    first.writeSettings("[time]\noption47=true\n");
+    first.start();
+    QVERIFY(first.waitUntilServing());
+
+    ProgramRun second(first, u"config"_s);
+    second.start();
+    QVERIFY(second.endedWithZero(5000));
+    QCOMPARE(first.process.state(), QProcess::Running);
+
+    ProgramRun own(first, u"config"_s);
+    own.start({u"--new-window"_s});
+    ProgramRun other(first, u"other-config"_s);
+    other.writeSettings("[time]\noption47=true\n");
+    other.start();
+    QVERIFY(other.waitUntilServing());
+    QCOMPARE(own.process.state(), QProcess::Running);
+
+    for (ProgramRun *run : {&first, &own, &other}) {
+        run->signal(SIGTERM);
+        QVERIFY(run->endedWithZero(2000));
+    }
+    // The socket goes with the copy that served it.
+    QVERIFY(!QFileInfo::exists(SingleWindow::socketPath(first.settingsPath(), first.runtimeDir())));
+}
+
+void TestProgram::presentRestoresMinimisedWindow()
+{
+    put(keys::time(), keys::firstRunDone(), u"true"_s);
+    m_program->start();
+    MainWindow *main = m_program->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    main->setWindowState(Qt::WindowMinimized);
+    QVERIFY(main->isMinimized());
+    m_program->present();
+    QVERIFY(!main->isMinimized());
+    QVERIFY(main->isVisible());
 }
 
 QTEST_MAIN(TestProgram)

@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QLocale;
+class QTranslator;
+
+namespace orvanta {
+
+// What the command line asks for.
+struct CommandLine
+{
+    bool help = false;
+    bool version = false;
+    bool newWindow = false; // a copy of its own beside a running one
+    QString error;          // a mistake of the user's, said in one line; empty when none
+};
+
+// Reads the arguments, the program's name first. While the toolkit's own options (-platform,
+// -style, ...) are still among them, pass `strict` false: unknown options are then no error.
+CommandLine readCommandLine(const QStringList &arguments, bool strict);
+
+QString helpText();
+QString versionText();
+
+// Answers --help and --version before any display is opened, printing to stdout. Returns the
+// exit status when the program must end here.
+std::optional<int> answerWithoutDisplay(int argc, char *argv[]);
+
+// Qt's own texts (the line edits' context menu, the command line's headings) in the user's
+// language, when Qt's translation for it is installed.
+bool loadToolkitTranslation(QTranslator &translator, const QLocale &locale);
+
+// The one line printed when no display can be opened.
+QString noDisplayMessage(const QByteArray &platform, const QByteArray &x11Display,
+                         const QByteArray &waylandDisplay);
+
+// From its construction until its destruction (around the application object's), a display
+// that cannot be opened ends the program with noDisplayMessage() and status 1, instead of
+// Qt's abort with a core dump. The toolkit's own lines about it are held back meanwhile, and
+// passed on when the display did open.
+class NoDisplayGuard
+{
+public:
+    NoDisplayGuard();
+    ~NoDisplayGuard();
+    NoDisplayGuard(const NoDisplayGuard &) = delete;
+    NoDisplayGuard &operator=(const NoDisplayGuard &) = delete;
+};
+
+} // namespace orvanta

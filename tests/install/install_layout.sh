@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Orvanta developers
+# SPDX-License-Identifier: MIT
+#
+# Installs the build into scratch prefixes as the README does, checks the menu entry's Exec
+# for each, then runs the README's uninstall and checks that it removed exactly what the
+# install laid out.
+#   install_layout.sh <build dir> <source dir>
+set -euo pipefail
+build=$1
+src=$2
+scratch=$(mktemp -d)
+manifest=$build/install_manifest.txt
+# The user's own manifest of a real install is kept.
+[ -e "$manifest" ] && cp -p "$manifest" "$scratch/manifest.kept"
+restore() {
+  if [ -e "$scratch/manifest.kept" ]; then cp -p "$scratch/manifest.kept" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$scratch"
+}
+trap restore EXIT
+
+fail() { echo "$*" >&2; exit 1; }
+
+check_prefix() { # <prefix> <expected Exec line> [DESTDIR]
+  local prefix=$1 want=$2 dest=${3:-}
+  local root=$dest$prefix
+  mkdir -p "$root/share/applications"
+  touch "$root/share/applications/someone-else.desktop" # not ours: must survive
+  DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null
+  local entry=$root/share/applications/org.orvanta.Orvanta.desktop
+  [ -f "$entry" ] || fail "no desktop entry under $root"
+  local got
+  got=$(grep '^Exec=' "$entry")
+  [ "$got" = "$want" ] || fail "prefix $prefix: $got, want $want"
+  "$src/tests/install/validate_desktop_entry.sh" "$entry"
+  [ -x "$root/bin/orvanta" ] || fail "no program under $root/bin"
+  [ -f "$root/share/man/man1/orvanta.1" ] || fail "no manual page under $root"
+  [ -f "$root/share/orvanta/map1.jpg" ] || fail "no data folder under $root"
+  # The manifest names the installed paths, without DESTDIR.
+  grep -qxF "$prefix/share/applications/org.orvanta.Orvanta.desktop" "$manifest" ||
+    fail "the desktop entry is not in the install manifest"
+
+  # The README's uninstall (under DESTDIR, as a package's staging folder would be cleared).
+  sed "s|^|$dest|" "$manifest" | xargs -d '\n' rm -f --
+  rmdir "$root/share/orvanta"
+  local left
+  left=$(find "$root" -type f ! -name someone-else.desktop)
+  [ -z "$left" ] || fail "left after the uninstall: $left"
+  [ -f "$root/share/applications/someone-else.desktop" ] || fail "the uninstall removed a file not its own"
+}
+
+# A prefix outside the system's: the program by its absolute path.
+check_prefix "$scratch/home/.local" "Exec=$scratch/home/.local/bin/orvanta"
+# A path that needs quoting in the desktop entry, with the key-file escapes on top.
+check_prefix "$scratch/my \$apps" "Exec=\"$scratch/my \\\\\$apps/bin/orvanta\""
+# The system's prefixes are on every PATH: the program by name (as a package installs it).
+check_prefix /usr "Exec=orvanta" "$scratch/package"
+check_prefix /usr/local "Exec=orvanta" "$scratch/package"
+echo "install and uninstall laid out and removed the same files"
