@@ -5,8 +5,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
 
 namespace orvanta {
 
@@ -42,11 +41,15 @@ protected:
 private:
     static void paintFrame(QLineEdit *box)
     {
+        // As the style marks a focused text box: its edge in the highlight colour. Shown once
+        // the keyboard has moved the focus, as the style's other focus marks are, so that the
+        // first focus does not mark a city for a user of the mouse.
+        if (!box->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            return;
         QPainter painter(box);
-        QStyleOptionFocusRect option;
-        option.initFrom(box);
-        option.backgroundColor = box->palette().color(QPalette::Base);
-        box->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, box);
+        // One pixel wide at every scale, and whole: a line on the edge itself is half clipped.
+        painter.setPen(QPen(box->palette().color(QPalette::Highlight), 1));
+        painter.drawRect(QRectF(box->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 };
 
