@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 #include "focus_frame.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPen>
+#include <QScopedValueRollback>
 
 namespace orvanta {
 
@@ -26,19 +28,24 @@ protected:
             // The frame lies along the edges, which a box repaints only in part otherwise.
             box->update();
             return false;
-        case QEvent::Paint:
-            if (!box->hasFocus())
+        case QEvent::Paint: {
+            if (m_delivering || !box->hasFocus())
                 return false;
-            // The box paints first, then the frame goes on top, inside the same paint.
-            static_cast<QObject *>(box)->event(event);
+            // The box paints first, with every other filter it has, then the frame goes on
+            // top, inside the same paint.
+            const QScopedValueRollback delivering(m_delivering, true);
+            QCoreApplication::sendEvent(box, event);
             paintFrame(box);
             return true;
+        }
         default:
             return false;
         }
     }
 
 private:
+    bool m_delivering = false;
+
     static void paintFrame(QLineEdit *box)
     {
         // As the style marks a focused text box: its edge in the highlight colour. Shown once
