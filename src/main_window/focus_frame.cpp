@@ -21,7 +21,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *box = static_cast<QLineEdit *>(watched);
+        // A widget, not yet a text box: the filter also sees the events of a box being destroyed.
+        auto *box = static_cast<QWidget *>(watched);
         switch (event->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:
@@ -46,7 +47,7 @@ protected:
 private:
     bool m_delivering = false;
 
-    static void paintFrame(QLineEdit *box)
+    static void paintFrame(QWidget *box)
     {
         // As the style marks a focused text box: its edge in the highlight colour. Shown once
         // the keyboard has moved the focus, as the style's other focus marks are, so that the

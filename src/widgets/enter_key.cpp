@@ -23,8 +23,11 @@ protected:
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
             (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button)
+            return false;
         if (!key->isAutoRepeat())
-            static_cast<QPushButton *>(watched)->click();
+            button->click();
         return true;
     }
 };
