@@ -445,7 +445,7 @@ void TestKeyboard::focusFrameSurvivesTheTick()
     press(Qt::Key_Tab);
     QVERIFY(!target->hasFocus());
     QCOMPARE(target->text(), text);
-    QVERIFY(!focusedShot.isNull());
+    QVERIFY2(!focusedShot.isNull(), "the box lies outside the screen");
     QVERIFY2(shown() != focusedShot, "the focused box looks as an unfocused one");
 }
 
