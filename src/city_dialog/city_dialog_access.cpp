@@ -76,8 +76,11 @@ void CityDialog::setUpAccess()
         return owner.isEmpty() ? text : u"%1の%2"_s.arg(owner, text);
     };
     for (const form2::Option &c : form2::kOptions) {
-        if (c.label != 0)
-            m_options[c.number]->setAccessibleName(ownedBy(c.frame, m_labels[c.label]->text()));
+        if (c.label == 0)
+            continue;
+        m_options[c.number]->setAccessibleName(ownedBy(c.frame, m_labels[c.label]->text()));
+        // Tells assistive technology which option a caption stands for.
+        m_labels[c.label]->setBuddy(m_options[c.number]);
     }
     for (const form2::Command &c : form2::kCommands)
         m_commands[c.number]->setAccessibleName(ownedBy(c.frame, c.caption.toString()));

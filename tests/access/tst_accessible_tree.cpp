@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -240,6 +241,11 @@ void TestAccessibleTree::dialogTree()
     QCOMPARE(map2->role(), QAccessible::RadioButton);
     QVERIFY(map2->state().checkable && map2->state().checked);
     QVERIFY(!QAccessible::queryAccessibleInterface(d->option(48))->state().checked);
+    // Each caption is the label of its option.
+    const auto labels = map2->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), u"地図２"_s);
+    QCOMPARE(labels.first().first->object(), static_cast<QObject *>(d->label(48)));
 }
 
 void TestAccessibleTree::slotGroupNamedByChoice_data()
