@@ -3,6 +3,7 @@
 #include "city_dialog.h"
 
 #include "artwork.h"
+#include "city_dialog_access.h"
 #include "city_dialog_layout.h"
 #include "popups.h"
 #include "text_boxes.h"
@@ -42,6 +43,14 @@ protected:
         return pos.y() < m_clickHeight && QRadioButton::hitButton(pos);
     }
 
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QRadioButton::focusInEvent(event);
+        // The toolkit has just moved the group's Tab stop here; it belongs on the checked option.
+        if (group())
+            keepTabStopOnChecked(group());
+    }
+
 private:
     int m_clickHeight;
 };
@@ -59,6 +68,15 @@ void setBoxReadOnly(QLineEdit *box, bool readOnly)
     box->setReadOnly(readOnly);
     if (box->inputMethodHints().testFlag(Qt::ImhLatinOnly))
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // The toolkit's styles draw a read-only box as an editable one. A locked box takes the
+    // colour of the dialog behind it, as read-only fields do on the desktops, and does not
+    // invite typing; an unlocked one takes the theme's colour for typing again.
+    if (!readOnly && !box->testAttribute(Qt::WA_SetPalette))
+        return;
+    const QPalette around = box->parentWidget()->palette();
+    QPalette palette = box->palette();
+    palette.setBrush(QPalette::Base, readOnly ? around.window() : around.base());
+    box->setPalette(palette);
 }
 
 // Only clears; an exclusive group refuses to clear its checked button on its own.
@@ -86,6 +104,7 @@ CityDialog::CityDialog(SettingsStore &store, MainWindowSurface &surface)
     resize(twipsToPixels(form2::kClientWidth), twipsToPixels(form2::kClientHeight));
     buildControls();
     connectOperations();
+    setUpAccess();
 }
 
 CityDialog::~CityDialog() = default;
@@ -125,8 +144,6 @@ void CityDialog::buildControls()
         option->setObjectName(QStringLiteral("Option%1").arg(c.number));
         option->setGeometry(design.x(), design.y(), design.width(),
                             std::max(design.height(), twipsToPixels(kOptionRowHeight)));
-        if (c.label != 0)
-            option->setAccessibleName(m_labels[c.label]->text());
         m_options[c.number] = option;
         QButtonGroup *&group = m_groups[c.frame];
         if (!group)

@@ -89,6 +89,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Esc closes the dialog as its title bar's close button does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Only the host creates the dialog: it alone knows when a new one is due.
@@ -97,6 +99,10 @@ private:
 
     void buildControls();
     void connectOperations();
+    // Tab order, Enter on buttons and the names that assistive technology reads
+    // (city_dialog_access.cpp).
+    void setUpAccess();
+    void nameOptionFrame(int frame);
 
     void chooseSlotRow(int slot, int row);
     void enterSlotCity(int slot);

@@ -280,6 +280,39 @@ inline constexpr std::array<Command, 15> kCommands = {{
     {15, 14, 1320, 960, 495, 255, u"入力"},
 }};
 
+// What Tab visits, first to last: the slots in their order, the clock zone and the map below
+// slot 5, the popups, then "終了". A frame's options are one stop, on its checked option; then
+// come the controls that the frame's choice reveals, in the order a user fills them in: the
+// custom boxes before their "入力", and for the clock zone "変更" before the boxes it unlocks.
+enum class Stop { Options, Text, Command };
+
+struct TabStop
+{
+    Stop kind;
+    int number; // Options: the frame's number; else TextN or CommandN
+};
+
+// One line per frame.
+// clang-format off
+inline constexpr std::array<TabStop, 54> kTabOrder = {{
+    {Stop::Options, 1}, {Stop::Text, 1}, {Stop::Text, 2}, {Stop::Command, 2},
+    {Stop::Options, 2}, {Stop::Text, 3}, {Stop::Text, 4}, {Stop::Command, 3},
+    {Stop::Options, 3}, {Stop::Text, 5}, {Stop::Text, 6}, {Stop::Command, 4},
+    {Stop::Options, 4}, {Stop::Text, 7}, {Stop::Text, 8}, {Stop::Command, 5},
+    {Stop::Options, 5}, {Stop::Text, 9}, {Stop::Text, 10}, {Stop::Command, 6},
+    {Stop::Options, 6}, {Stop::Text, 11}, {Stop::Text, 12}, {Stop::Command, 7},
+    {Stop::Options, 7}, {Stop::Text, 13}, {Stop::Text, 14}, {Stop::Command, 8},
+    {Stop::Options, 8}, {Stop::Text, 15}, {Stop::Text, 16}, {Stop::Command, 9},
+    {Stop::Options, 9}, {Stop::Text, 17}, {Stop::Text, 18}, {Stop::Command, 10},
+    {Stop::Command, 11}, {Stop::Text, 19}, {Stop::Text, 20}, {Stop::Command, 12},
+    {Stop::Options, 10},
+    {Stop::Options, 12}, {Stop::Text, 21}, {Stop::Text, 22}, {Stop::Command, 13},
+    {Stop::Options, 13}, {Stop::Text, 23}, {Stop::Text, 24}, {Stop::Command, 14},
+    {Stop::Options, 14}, {Stop::Text, 25}, {Stop::Text, 26}, {Stop::Command, 15},
+    {Stop::Command, 1},
+}};
+// clang-format on
+
 // The single controls.
 inline constexpr int kCloseButton = 1;            // Command1 "終了"
 inline constexpr int kMapFrame = 10;              // Frame10

@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: MIT
 #include "main_window.h"
 
+#include "accessible_role.h"
 #include "artwork.h"
 #include "city_dialog_layout.h"
 #include "clock.h"
+#include "enter_key.h"
+#include "focus_frame.h"
 #include "main_window_layout.h"
 #include "placement.h"
 #include "text_boxes.h"
@@ -151,11 +154,16 @@ void MainWindow::buildControls()
             if (!patterns[l].isEmpty())
                 condenseToFit(lines[l], patterns[l]);
         }
-        // The top line holds the city; the date and time lines are named after it.
+        // The top line holds the city; the box and its date and time lines are named after its
+        // place and that city, which a slot may show as well.
         const QStringView place = form1::kPopupPlaces[f];
+        setAccessibleRole(frame, QAccessible::Grouping);
         lines[0]->setAccessibleName(u"%1のポップアップの都市名"_s.arg(place));
-        const auto nameLines = [place, date = lines[1], time = lines[2]](const QString &city) {
-            const QString owner = city.isEmpty() ? u"%1のポップアップ"_s.arg(place) : city;
+        const auto nameLines = [place, frame, date = lines[1],
+                                time = lines[2]](const QString &city) {
+            const QString popup = u"%1のポップアップ"_s.arg(place);
+            const QString owner = city.isEmpty() ? popup : u"%1: %2"_s.arg(popup, city);
+            frame->setAccessibleName(owner);
             date->setAccessibleName(u"%1 日付"_s.arg(owner));
             time->setAccessibleName(u"%1 時刻"_s.arg(owner));
         };
@@ -178,10 +186,12 @@ void MainWindow::buildControls()
                                      form1::kTimeFont, window);
         condenseToFit(m_timeBoxes[k - 1], u"00日 00:00"_s);
         m_nameBoxes[k - 1]->setAccessibleName(u"%1の都市名"_s.arg(k));
-        // A screen reader names a time by its city, whichever city the slot shows.
+        // A screen reader names a time by its slot and city, whichever city the slot shows:
+        // two slots may show the same name.
         connect(m_nameBoxes[k - 1], &QLineEdit::textChanged, m_timeBoxes[k - 1],
-                [box = m_timeBoxes[k - 1]](const QString &city) {
-                    box->setAccessibleName(u"%1 時刻"_s.arg(city));
+                [box = m_timeBoxes[k - 1], slot = QString::number(k)](const QString &city) {
+                    box->setAccessibleName(city.isEmpty() ? u"%1 時刻"_s.arg(slot)
+                                                          : u"%1: %2 時刻"_s.arg(slot, city));
                 });
         showText(m_nameBoxes[k - 1], slotPreset(k, 1).name.toString());
     }
@@ -204,6 +214,12 @@ void MainWindow::buildControls()
             setTabOrder(previous, widget);
         previous = widget;
     }
+
+    setAccessibleRole(this, QAccessible::Window);
+    pressButtonsOnEnter(this);
+    drawFocusFrames(this);
+    // Where the tab order starts; the window would otherwise begin at the first box it made.
+    m_timeBoxes[0]->setFocus();
 }
 
 void MainWindow::setVisible(bool visible)

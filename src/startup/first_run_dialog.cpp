@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "first_run_dialog.h"
 
+#include "accessible_role.h"
 #include "artwork.h"
 #include "first_run_layout.h"
 #include "japanese_fonts.h"
@@ -48,6 +49,7 @@ const std::array<StoredValue, 16> &firstRunDefaults()
 FirstRunDialog::FirstRunDialog(SettingsStore &store) : m_store(store)
 {
     setObjectName(QStringLiteral("Form3"));
+    setAccessibleRole(this, QAccessible::Dialog);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(form3::kTitle.toString());
     setWindowIcon(artwork::dialogIcon());

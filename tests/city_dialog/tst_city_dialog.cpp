@@ -523,14 +523,15 @@ void TestCityDialog::optionsAreNamedRadioButtons_data()
     QTest::addColumn<int>("option");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("Option3") << 3 << u"カサブランカ"_s;
-    QTest::newRow("Option5") << 5 << u"その他"_s;
-    QTest::newRow("Option19") << 19 << u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s;
-    QTest::newRow("Option44") << 44 << u"ダラス"_s;
+    // Named by the label, after the frame where the same caption stands in other frames too.
+    QTest::newRow("Option3") << 3 << u"1のカサブランカ"_s;
+    QTest::newRow("Option5") << 5 << u"1のその他"_s;
+    QTest::newRow("Option19") << 19 << u"4のｸｱﾗﾙﾝﾌﾟｰﾙ"_s;
+    QTest::newRow("Option44") << 44 << u"9のダラス"_s;
     QTest::newRow("Option48") << 48 << u"地図１"_s;
     QTest::newRow("Option49") << 49 << u"地図２"_s;
-    QTest::newRow("Option52") << 52 << u"表示しない"_s;
-    QTest::newRow("Option59") << 59 << u"ニューヨーク"_s;
+    QTest::newRow("Option52") << 52 << u"POPUP1の表示しない"_s;
+    QTest::newRow("Option59") << 59 << u"POPUP3のニューヨーク"_s;
 }
 
 void TestCityDialog::optionsAreNamedRadioButtons()

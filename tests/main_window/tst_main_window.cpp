@@ -463,22 +463,26 @@ void TestMainWindow::boxesAreNamedByTheirCity()
             QAccessible::queryAccessibleInterface(m_window->findChild<QLineEdit *>(box));
         return iface ? iface->text(QAccessible::Name) : QString();
     };
-    QCOMPARE(nameOf(u"Text1"_s), u"ロンドン 時刻"_s);
-    QCOMPARE(nameOf(u"Text9"_s), u"ニューヨーク 時刻"_s);
+    // Each time by its slot and city: the same city may stand in two slots, or in a slot and
+    // a popup.
+    QCOMPARE(nameOf(u"Text1"_s), u"1: ロンドン 時刻"_s);
+    QCOMPARE(nameOf(u"Text9"_s), u"9: ニューヨーク 時刻"_s);
     QCOMPARE(nameOf(u"Text10"_s), u"1の都市名"_s);
     QCOMPARE(nameOf(u"Text18"_s), u"9の都市名"_s);
     // The time follows the city the slot shows.
     m_window->setSlotName(1, u"カサブランカ"_s);
-    QCOMPARE(nameOf(u"Text1"_s), u"カサブランカ 時刻"_s);
-    QCOMPARE(nameOf(u"Text2"_s), u"ベルリン 時刻"_s);
+    QCOMPARE(nameOf(u"Text1"_s), u"1: カサブランカ 時刻"_s);
+    QCOMPARE(nameOf(u"Text2"_s), u"2: ベルリン 時刻"_s);
+    m_window->setSlotName(2, QString());
+    QCOMPARE(nameOf(u"Text2"_s), u"2 時刻"_s);
 
-    // Popup lines: the box's place until a city stands in its top line, then the city.
+    // Popup lines: the box's place, and the city once one stands in its top line.
     QCOMPARE(nameOf(u"Text19"_s), u"左のポップアップの都市名"_s);
     QCOMPARE(nameOf(u"Text20"_s), u"左のポップアップ 日付"_s);
     QCOMPARE(nameOf(u"Text24"_s), u"中央のポップアップ 時刻"_s);
     m_window->findChild<QLineEdit *>(u"Text25"_s)->setText(u"ニューヨーク"_s);
-    QCOMPARE(nameOf(u"Text26"_s), u"ニューヨーク 日付"_s);
-    QCOMPARE(nameOf(u"Text27"_s), u"ニューヨーク 時刻"_s);
+    QCOMPARE(nameOf(u"Text26"_s), u"右のポップアップ: ニューヨーク 日付"_s);
+    QCOMPARE(nameOf(u"Text27"_s), u"右のポップアップ: ニューヨーク 時刻"_s);
     QCOMPARE(nameOf(u"Text21"_s), u"左のポップアップ 時刻"_s);
 }
 
@@ -610,7 +614,7 @@ void TestMainWindow::customNameFollowsTheBoxWhileTicking()
     QCOMPARE(m_store->read(keys::time(), keys::popupName(1)), u"ニューデリー"_s);
     // The accessible names follow the city on the top line.
     QAccessibleInterface *time = QAccessible::queryAccessibleInterface(m_window->popupLine(1, 3));
-    QCOMPARE(time->text(QAccessible::Name), u"ムンバイ 時刻"_s);
+    QCOMPARE(time->text(QAccessible::Name), u"左のポップアップ: ムンバイ 時刻"_s);
 }
 
 void TestMainWindow::dialogClosedBetweenTicks()

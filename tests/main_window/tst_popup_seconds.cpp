@@ -79,7 +79,7 @@ void TestPopupSeconds::secondsAdvanceOneByOne()
     // Read as assistive technology reads it: London's time, the left box's bottom line.
     QAccessibleInterface *line = QAccessible::queryAccessibleInterface(window.popupLine(1, 3));
     QVERIFY(line);
-    QCOMPARE(line->text(QAccessible::Name).section(u' ', 0, 0), u"ロンドン"_s);
+    QCOMPARE(line->text(QAccessible::Name), u"左のポップアップ: ロンドン 時刻"_s);
 
     QList<Sample> changes;
     QElapsedTimer watch;
