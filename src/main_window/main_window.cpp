@@ -114,7 +114,7 @@ int nextTickInterval(int msecIntoSecond)
 }
 
 MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent)
-    : QWidget(parent), m_settings(store), m_clock(clock), m_dialog(store, *this)
+    : QWidget(parent), m_settings(store), m_clock(clock), m_dialog(store, *this, clock)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orvanta Ver 1.70"));
@@ -424,6 +424,10 @@ QDateTime MainWindow::showTimes()
         setHintIfChanged(m_nameBoxes[k - 1], hint);
         setHintIfChanged(m_timeBoxes[k - 1], hint);
     }
+    // The computer's own clock may have changed its offset (summer time) while the dialog
+    // is open; a hidden dialog is brought up to date when it opens.
+    if (CityDialog *d = m_dialog.existing(); d && d->isVisible())
+        d->showComputerClock(now);
     return now;
 }
 
