@@ -4,8 +4,7 @@
 
 namespace orvanta {
 
-CityDialogHost::CityDialogHost(SettingsStore &store, MainWindowSurface &surface,
-                               const Clock &clock)
+CityDialogHost::CityDialogHost(SettingsStore &store, MainWindowSurface &surface, const Clock &clock)
     : m_store(store), m_surface(surface), m_clock(clock)
 {
 }

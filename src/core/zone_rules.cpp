@@ -35,8 +35,8 @@ std::optional<ZoneState> ZoneRules::state(const char *zoneId, const QDateTime &u
     period.state = {data.offsetFromUtc, data.daylightTimeOffset > 0};
     const QTimeZone::OffsetData next = period.zone.nextTransition(utc);
     period.from = now;
-    period.until = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch()
-                                        : std::numeric_limits<qint64>::max();
+    period.until =
+        next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
     period.checked = true;
     return period.state;
 }

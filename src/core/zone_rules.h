@@ -37,7 +37,7 @@ private:
     struct Period
     {
         QTimeZone zone;
-        bool checked = false; // the state below holds for [from, until)
+        bool checked = false;       // the state below holds for [from, until)
         qint64 from = 0, until = 0; // milliseconds since the epoch
         ZoneState state;
     };

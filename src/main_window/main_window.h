@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "city_dialog.h"
 #include "city_clock.h"
+#include "city_dialog.h"
 #include "settings.h"
 #include "zone_rules.h"
 
@@ -87,9 +87,8 @@ private:
 
     void buildControls();
     void buildContextMenu();
-    void addMenuChoice(const QString &caption, const QString &name,
-                       bool (Settings::*read)() const, void (Settings::*write)(bool),
-                       void (MainWindow::*apply)());
+    void addMenuChoice(const QString &caption, const QString &name, bool (Settings::*read)() const,
+                       void (Settings::*write)(bool), void (MainWindow::*apply)());
     void startTicking();
     void onTimer();
     QDateTime showTimes();

@@ -67,28 +67,28 @@ void TestCityClock::presetsInBothReckonings_data()
     QTest::addColumn<bool>("summerTime");
 
     // A computer in Tokyo, the clock zone right.
-    QTest::newRow("London in July") << QByteArray("Asia/Tokyo") << utc("2024-07-15T18:42:00Z")
-                                    << 1 << 1 << u"15日 18:42"_s << u"15日 19:42"_s << 3600 << true;
-    QTest::newRow("London in January") << QByteArray("Asia/Tokyo") << utc("2024-01-15T18:42:00Z")
-                                       << 1 << 1 << u"15日 18:42"_s << u"15日 18:42"_s << 0
-                                       << false;
+    QTest::newRow("London in July") << QByteArray("Asia/Tokyo") << utc("2024-07-15T18:42:00Z") << 1
+                                    << 1 << u"15日 18:42"_s << u"15日 19:42"_s << 3600 << true;
+    QTest::newRow("London in January")
+        << QByteArray("Asia/Tokyo") << utc("2024-01-15T18:42:00Z") << 1 << 1 << u"15日 18:42"_s
+        << u"15日 18:42"_s << 0 << false;
     QTest::newRow("New York in July")
         << QByteArray("Asia/Tokyo") << utc("2024-07-15T02:30:00Z") << 9 << 1 << u"14日 21:30"_s
         << u"14日 22:30"_s << -4 * 3600 << true;
     QTest::newRow("New York in January")
         << QByteArray("Asia/Tokyo") << utc("2024-01-15T02:30:00Z") << 9 << 1 << u"14日 21:30"_s
         << u"14日 21:30"_s << -5 * 3600 << false;
-    QTest::newRow("Sydney in January") << QByteArray("Asia/Tokyo") << utc("2024-01-15T02:30:00Z")
-                                       << 6 << 1 << u"15日 12:30"_s << u"15日 13:30"_s
-                                       << 11 * 3600 << true;
+    QTest::newRow("Sydney in January")
+        << QByteArray("Asia/Tokyo") << utc("2024-01-15T02:30:00Z") << 6 << 1 << u"15日 12:30"_s
+        << u"15日 13:30"_s << 11 * 3600 << true;
     // Morocco steps back an hour in Ramadan: that is no summer time.
     QTest::newRow("Casablanca in Ramadan")
         << QByteArray("Asia/Tokyo") << utc("2024-03-20T12:00:00Z") << 1 << 3 << u"20日 12:00"_s
         << u"20日 12:00"_s << 0 << false;
     // A computer in Berlin in summer, the clock zone left at 9: the design is 7 hours off.
-    QTest::newRow("Tokyo from Berlin") << QByteArray("Europe/Berlin") << utc("2024-07-15T10:00:00Z")
-                                       << 5 << 1 << u"15日 12:00"_s << u"15日 19:00"_s
-                                       << 9 * 3600 << false;
+    QTest::newRow("Tokyo from Berlin")
+        << QByteArray("Europe/Berlin") << utc("2024-07-15T10:00:00Z") << 5 << 1 << u"15日 12:00"_s
+        << u"15日 19:00"_s << 9 * 3600 << false;
     QTest::newRow("London from Berlin")
         << QByteArray("Europe/Berlin") << utc("2024-07-15T10:00:00Z") << 1 << 1 << u"15日 03:00"_s
         << u"15日 11:00"_s << 3600 << true;
@@ -144,13 +144,14 @@ void TestCityClock::designedReckoningIsUnchanged()
     // Character for character what the zone clock gives, for every zone, in every form, also
     // with a clock zone that is no number.
     const QDateTime local(QDate(2024, 3, 2), QTime(8, 30, 15));
-    for (const std::optional<double> &clockZone : {std::optional<double>(9), std::optional<double>(5.5),
-                                                   std::optional<double>()}) {
+    for (const std::optional<double> &clockZone :
+         {std::optional<double>(9), std::optional<double>(5.5), std::optional<double>()}) {
         const ZoneClock zones(local, clockZone);
         const CityClock cities(local, clockZone);
         for (double zone : kZoneCatalogue) {
             for (TextForm form : {TextForm::SlotTime, TextForm::PopupDate, TextForm::PopupTime})
-                QCOMPARE(zoneText(cities.custom(zone).time, form), zoneText(zones.zoneTime(zone), form));
+                QCOMPARE(zoneText(cities.custom(zone).time, form),
+                         zoneText(zones.zoneTime(zone), form));
         }
         for (int k = 1; k <= kSlotCount; ++k) {
             for (int r = 1; r <= kPresetRows; ++r) {
@@ -267,12 +268,11 @@ void TestCityClock::hints_data()
                               << u"ロンドン\nUTC+0\n夏時間は考慮しません"_s;
     QTest::newRow("summer time") << u"ロンドン"_s << true << 1 << 1
                                  << u"ロンドン\nUTC+1\n夏時間です"_s;
-    QTest::newRow("no summer time") << u"東京"_s << true << 5 << 1
-                                    << u"東京\nUTC+9\n夏時間ではありません"_s;
-    QTest::newRow("long name whole") << u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s << true << 4 << 4
-                                     << u"ｸｱﾗﾙﾝﾌﾟｰﾙ\nUTC+8\n夏時間ではありません"_s;
-    QTest::newRow("no name") << QString() << true << 9 << 1
-                             << u"UTC\u22124\n夏時間です"_s;
+    QTest::newRow("no summer time")
+        << u"東京"_s << true << 5 << 1 << u"東京\nUTC+9\n夏時間ではありません"_s;
+    QTest::newRow("long name whole")
+        << u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s << true << 4 << 4 << u"ｸｱﾗﾙﾝﾌﾟｰﾙ\nUTC+8\n夏時間ではありません"_s;
+    QTest::newRow("no name") << QString() << true << 9 << 1 << u"UTC\u22124\n夏時間です"_s;
 }
 
 void TestCityClock::hints()
@@ -285,7 +285,8 @@ void TestCityClock::hints()
     const TimeZoneOverride tokyo("Asia/Tokyo");
     const QDateTime instant = utc("2024-07-15T03:00:00Z");
     ZoneRules rules;
-    const CityClock clock = realZones ? CityClock(instant, rules) : CityClock(localAt(instant), 9.0);
+    const CityClock clock =
+        realZones ? CityClock(instant, rules) : CityClock(localAt(instant), 9.0);
     QCOMPARE(cityHint(name, clock.preset(slotPreset(slot, row))), hint);
 }
 

@@ -9,10 +9,10 @@
 #include "window_fixture.h"
 
 #include <QAccessible>
-#include <QGroupBox>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -113,7 +113,8 @@ void TestRealZones::menuOpensFromEveryPart()
     QVERIFY(!menu->isVisible());
     // As the windowing system delivers a right click, so that the event travels the way a
     // user's does: a box with a menu of its own would keep it.
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), widget->mapToGlobal(QPoint(3, 3)));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3),
+                            widget->mapToGlobal(QPoint(3, 3)));
     QCoreApplication::sendEvent(widget, &click);
     QTRY_VERIFY(menu->isVisible());
     QCOMPARE(menu->actions().first(), realZonesItem());
@@ -175,7 +176,8 @@ void TestRealZones::menuFollowsTheFile()
     // A hand edit or another copy: the menu shows the stored state when it opens, and a
     // word other than "true" is off.
     QMenu *menu = m_window->contextMenu();
-    for (const auto &[text, on] : {std::pair{u"TRUE"_s, true}, {u"yes"_s, false}, {u"True"_s, true}}) {
+    for (const auto &[text, on] :
+         {std::pair{u"TRUE"_s, true}, {u"yes"_s, false}, {u"True"_s, true}}) {
         m_store->write(keys::orvanta(), keys::realZones(), text);
         menu->popup(m_window->mapToGlobal(QPoint(20, 20)));
         QCOMPARE(realZonesItem()->isChecked(), on);
@@ -191,24 +193,25 @@ void TestRealZones::timesInBothReckonings_data()
     QTest::addColumn<QString>("designed");
     QTest::addColumn<QString>("real");
 
-    QTest::newRow("London in July") << QByteArray("Asia/Tokyo") << kSummerUtc << 1
-                                    << u"15日 09:42"_s << u"15日 10:42"_s;
-    QTest::newRow("London in January") << QByteArray("Asia/Tokyo") << kWinterUtc << 1
-                                       << u"15日 09:42"_s << u"15日 09:42"_s;
-    QTest::newRow("New York in July") << QByteArray("Asia/Tokyo") << kSummerUtc << 9
-                                      << u"15日 04:42"_s << u"15日 05:42"_s;
-    QTest::newRow("New York in January") << QByteArray("Asia/Tokyo") << kWinterUtc << 9
-                                         << u"15日 04:42"_s << u"15日 04:42"_s;
-    QTest::newRow("Sydney in January") << QByteArray("Asia/Tokyo") << kWinterUtc << 6
-                                       << u"15日 19:42"_s << u"15日 20:42"_s;
+    QTest::newRow("London in July")
+        << QByteArray("Asia/Tokyo") << kSummerUtc << 1 << u"15日 09:42"_s << u"15日 10:42"_s;
+    QTest::newRow("London in January")
+        << QByteArray("Asia/Tokyo") << kWinterUtc << 1 << u"15日 09:42"_s << u"15日 09:42"_s;
+    QTest::newRow("New York in July")
+        << QByteArray("Asia/Tokyo") << kSummerUtc << 9 << u"15日 04:42"_s << u"15日 05:42"_s;
+    QTest::newRow("New York in January")
+        << QByteArray("Asia/Tokyo") << kWinterUtc << 9 << u"15日 04:42"_s << u"15日 04:42"_s;
+    QTest::newRow("Sydney in January")
+        << QByteArray("Asia/Tokyo") << kWinterUtc << 6 << u"15日 19:42"_s << u"15日 20:42"_s;
     // A computer in Berlin with the clock zone left at 9.
-    QTest::newRow("Tokyo from Berlin") << QByteArray("Europe/Berlin") << kSummerUtc << 5
-                                       << u"15日 11:42"_s << u"15日 18:42"_s;
-    QTest::newRow("London from Berlin") << QByteArray("Europe/Berlin") << kSummerUtc << 1
-                                        << u"15日 02:42"_s << u"15日 10:42"_s;
+    QTest::newRow("Tokyo from Berlin")
+        << QByteArray("Europe/Berlin") << kSummerUtc << 5 << u"15日 11:42"_s << u"15日 18:42"_s;
+    QTest::newRow("London from Berlin")
+        << QByteArray("Europe/Berlin") << kSummerUtc << 1 << u"15日 02:42"_s << u"15日 10:42"_s;
     // A computer keeping UTC, the case from the report.
-    QTest::newRow("London from UTC") << QByteArray("UTC") << QDateTime(QDate(2024, 7, 15), QTime(18, 42), Qt::UTC) << 1
-                                     << u"15日 09:42"_s << u"15日 19:42"_s;
+    QTest::newRow("London from UTC")
+        << QByteArray("UTC") << QDateTime(QDate(2024, 7, 15), QTime(18, 42), Qt::UTC) << 1
+        << u"15日 09:42"_s << u"15日 19:42"_s;
 }
 
 void TestRealZones::timesInBothReckonings()
@@ -291,7 +294,8 @@ void TestRealZones::tooltipsSayWhatEachTimeIs()
     QCOMPARE(hintOf(m_window->nameBox(1)), u"ロンドン\nUTC+0\n夏時間は考慮しません"_s);
     QCOMPARE(hintOf(m_window->timeBox(2)), longName + u"\nUTC+1\n夏時間は考慮しません"_s);
     for (int line = 1; line <= 3; ++line)
-        QCOMPARE(hintOf(m_window->popupLine(3, line)), u"ニューヨーク\nUTC\u22125\n夏時間は考慮しません"_s);
+        QCOMPARE(hintOf(m_window->popupLine(3, line)),
+                 u"ニューヨーク\nUTC\u22125\n夏時間は考慮しません"_s);
 
     realZonesItem()->trigger();
     QCOMPARE(hintOf(m_window->timeBox(1)), u"ロンドン\nUTC+1\n夏時間です"_s);
@@ -308,24 +312,24 @@ void TestRealZones::clockHintShownAndHidden_data()
     QTest::addColumn<QString>("clockZone");
     QTest::addColumn<QString>("hint"); // empty: no label
 
-    QTest::newRow("Tokyo, clock zone 9") << QByteArray("Asia/Tokyo") << kSummerUtc << u"9"_s
-                                         << QString();
+    QTest::newRow("Tokyo, clock zone 9")
+        << QByteArray("Asia/Tokyo") << kSummerUtc << u"9"_s << QString();
     QTest::newRow("typed +09.0") << QByteArray("Asia/Tokyo") << kSummerUtc << u" +09.0"_s
                                  << QString();
-    QTest::newRow("Berlin in summer") << QByteArray("Europe/Berlin") << kSummerUtc << u"9"_s
-                                      << u"PCの時計: UTC+2"_s;
-    QTest::newRow("Berlin in summer, zone 1") << QByteArray("Europe/Berlin") << kSummerUtc
-                                              << u"1"_s << u"PCの時計: UTC+2"_s;
-    QTest::newRow("Berlin in winter, zone 1") << QByteArray("Europe/Berlin") << kWinterUtc
-                                              << u"1"_s << QString();
+    QTest::newRow("Berlin in summer")
+        << QByteArray("Europe/Berlin") << kSummerUtc << u"9"_s << u"PCの時計: UTC+2"_s;
+    QTest::newRow("Berlin in summer, zone 1")
+        << QByteArray("Europe/Berlin") << kSummerUtc << u"1"_s << u"PCの時計: UTC+2"_s;
+    QTest::newRow("Berlin in winter, zone 1")
+        << QByteArray("Europe/Berlin") << kWinterUtc << u"1"_s << QString();
     QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata") << kSummerUtc << u"9"_s
                              << u"PCの時計: UTC+5.5"_s;
-    QTest::newRow("St. John's in winter") << QByteArray("America/St_Johns") << kWinterUtc
-                                          << u"-3.5"_s << QString();
-    QTest::newRow("St. John's, zone 9") << QByteArray("America/St_Johns") << kWinterUtc << u"9"_s
-                                        << u"PCの時計: UTC\u22123.5"_s;
-    QTest::newRow("clock zone empty") << QByteArray("UTC") << kSummerUtc << QString()
-                                      << u"PCの時計: UTC+0"_s;
+    QTest::newRow("St. John's in winter")
+        << QByteArray("America/St_Johns") << kWinterUtc << u"-3.5"_s << QString();
+    QTest::newRow("St. John's, zone 9")
+        << QByteArray("America/St_Johns") << kWinterUtc << u"9"_s << u"PCの時計: UTC\u22123.5"_s;
+    QTest::newRow("clock zone empty")
+        << QByteArray("UTC") << kSummerUtc << QString() << u"PCの時計: UTC+0"_s;
 }
 
 void TestRealZones::clockHintShownAndHidden()
