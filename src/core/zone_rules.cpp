@@ -18,7 +18,8 @@ std::optional<ZoneState> ZoneRules::state(const char *zoneId, const QDateTime &u
         it = m_zones.insert(own, period);
     }
     Period &period = *it;
-    if (!period.zone.isValid())
+    // An instant that is no instant must leave no period behind that could cover others.
+    if (!period.zone.isValid() || !utc.isValid())
         return std::nullopt;
 
     const qint64 now = utc.toMSecsSinceEpoch();

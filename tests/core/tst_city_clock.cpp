@@ -218,6 +218,8 @@ void TestCityClock::clockGoingBackAsksAgain()
     // A computer clock set back by half a year must not keep the summer offset.
     ZoneRules rules;
     const PresetCity &newYork = slotPreset(9, 1);
+    // A clock that could not be read shows nothing and keeps nothing.
+    QCOMPARE(slotText(CityClock(QDateTime(), rules).preset(newYork)), QString());
     QCOMPARE(CityClock(utc("2024-07-15T12:00:00Z"), rules).preset(newYork).utcOffsetSeconds,
              std::optional<int>(-4 * 3600));
     QCOMPARE(CityClock(utc("2024-01-15T12:00:00Z"), rules).preset(newYork).utcOffsetSeconds,
