@@ -130,6 +130,18 @@ void tickAdvancing(MainWindow &window, FixedClock &clock, const std::vector<QDat
     tickAdvancing(window, clock, minutes, n);
 }
 
+[[gnu::noipa]] void tickEverySecondReal(MainWindow &window, FixedClock &clock,
+                                        const std::vector<QDateTime> &seconds, qint64 n)
+{
+    tickAdvancing(window, clock, seconds, n);
+}
+
+[[gnu::noipa]] void tickEveryMinuteReal(MainWindow &window, FixedClock &clock,
+                                        const std::vector<QDateTime> &minutes, qint64 n)
+{
+    tickAdvancing(window, clock, minutes, n);
+}
+
 [[gnu::noipa]] void floorIfChanged(const Boxes &boxes, const Texts &texts, qint64 n)
 {
     for (qint64 i = 0; i < n; ++i) {
@@ -323,11 +335,15 @@ int main(int argc, char **argv)
     const QString heldKey = keys::slotOffset(5);
     const QString zoneA = u"東京"_s, zoneB = u"ソウル"_s;
 
-    // The window cases start from the boxes showing `shown`, at kStart.
-    const auto atStart = [&] {
+    // The window cases start from the boxes showing `shown`, at kStart, in the designed
+    // reckoning or with "夏時間を反映する" on.
+    const auto startIn = [&](bool realZones) {
+        store.write(keys::orvanta(), keys::realZones(), realZones ? u"true"_s : u"false"_s);
         clock.set(kStart);
         window.tick();
     };
+    const auto atStart = [&] { startIn(false); };
+    const auto atStartReal = [&] { startIn(true); };
     std::vector<Case> cases = {
         {"tick, clock unchanged", atStart, [&](qint64 n) { tickSteady(window, n); }},
         {"floor: 9 boxes, set-if-changed, same texts", atStart,
@@ -342,6 +358,10 @@ int main(int argc, char **argv)
          [&](qint64 n) { tickEveryMinute(window, clock, minutes, n); }},
         {"floor: set-if-changed, texts of +1 min per tick", atStart,
          [&](qint64 n) { floorEveryMinute(boxes, minuteTexts, n); }},
+        {"tick, clock +1 s per tick, real zones", atStartReal,
+         [&](qint64 n) { tickEverySecondReal(window, clock, seconds, n); }},
+        {"tick, clock +1 min per tick, real zones", atStartReal,
+         [&](qint64 n) { tickEveryMinuteReal(window, clock, minutes, n); }},
         {"store read, key strings held", [] {},
          [&](qint64 n) { storeReadHeldKey(store, section, heldKey, n); }},
         {"store read, key from keys:: per read", [] {},
@@ -356,7 +376,9 @@ int main(int argc, char **argv)
         TickSecond,
         FloorSecond,
         TickMinute,
-        FloorMinute
+        FloorMinute,
+        TickSecondReal,
+        TickMinuteReal
     };
 
     if (fixedIterations > 0) {
@@ -384,5 +406,7 @@ int main(int argc, char **argv)
     ratio("tick unchanged / floor plain setText, same texts", TickSteady, FloorSetText);
     ratio("tick +1 s / floor set-if-changed, texts of +1 s", TickSecond, FloorSecond);
     ratio("tick +1 min / floor set-if-changed, texts of +1 min", TickMinute, FloorMinute);
+    ratio("tick +1 s, real zones / designed", TickSecondReal, TickSecond);
+    ratio("tick +1 min, real zones / designed", TickMinuteReal, TickMinute);
     return 0;
 }

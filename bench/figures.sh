@@ -9,6 +9,8 @@
 #     of it, which does not depend on what else shares the libraries;
 #   - CPU (utime+stime, /proc/PID/stat) and context switches (voluntary+nonvoluntary over
 #     all threads, /proc/PID/task/*/status) over the IDLE_SECONDS (default 60) that follow.
+# A second copy of the program idles beside them with "夏時間を反映する" on ([orvanta]
+# realzones=true, in a config home of its own), so that both reckonings share one run.
 # The program starts from a full stored configuration in a scratch XDG_CONFIG_HOME, so your own
 # settings are never read or written. Takes about three and a half minutes.
 # Usage: bench/figures.sh   (STARTS=15 SETTLE_SECONDS=60 IDLE_SECONDS=60 by default)
@@ -86,15 +88,22 @@ switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END
 main_switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"; }
 threads() { ls "/proc/$1/task" | wc -l; }
 
-# Both idle side by side, each started afresh.
+# All three idle side by side, each started afresh.
 cp "$pristine" "$config"
+real_home=$scratch/config-real
+mkdir -p "$real_home/$(basename "$(dirname "$config")")"
+real_config=$real_home/$(basename "$(dirname "$config")")/$(basename "$config")
+cp "$pristine" "$real_config"
+printf '\n[orvanta]\nrealzones=true\n' >>"$real_config"
 read -r _ program < <(start "$program_title" "$build/bin/orvanta")
 pids+=("$program")
+read -r _ real < <(start "$program_title" env XDG_CONFIG_HOME="$real_home" "$build/bin/orvanta")
+pids+=("$real")
 read -r _ floor < <(start "$floor_title" "$build/bench/bench_floor")
 pids+=("$floor")
 sleep "$settle"
 declare -A pss0 priv0 cpu0 sw0 msw0
-for p in "$program" "$floor"; do
+for p in "$program" "$real" "$floor"; do
   pss0[$p]=$(pss "$p") priv0[$p]=$(private "$p") cpu0[$p]=$(cpu "$p") sw0[$p]=$(switches "$p") msw0[$p]=$(main_switches "$p")
 done
 sleep "$idle"
@@ -103,7 +112,7 @@ tick=$(getconf CLK_TCK)
 declare -A ms_of pss_of priv_of cpu_of sw_of
 measure() { # pid startup-file
   local p=$1
-  ms_of[$p]=$(median <"$2")
+  if [ "$2" = - ]; then ms_of[$p]="—"; else ms_of[$p]=$(median <"$2"); fi
   pss_of[$p]=$(awk -v k="${pss0[$p]}" 'BEGIN { printf "%.1f", k / 1024 }')
   priv_of[$p]=$(awk -v k="${priv0[$p]}" 'BEGIN { printf "%.1f", k / 1024 }')
   cpu_of[$p]=$(awk -v d=$(($(cpu "$p") - ${cpu0[$p]})) -v t="$tick" -v i="$idle" 'BEGIN { printf "%.3f", 100 * d / t / i }')
@@ -112,6 +121,7 @@ measure() { # pid startup-file
 }
 declare -A msw_of
 measure "$program" "$scratch/program.ms"
+measure "$real" - # its start-up is not measured apart
 measure "$floor" "$scratch/floor.ms"
 row() { # name pid
   local p=$2
@@ -124,6 +134,7 @@ echo
 echo "| Program | Start-up (ms) | Pss (MB) | Private (MB) | Idle CPU (% of a core) | Context switches / min (main thread) | Threads |"
 echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: |"
 row orvanta "$program"
+row "orvanta, 夏時間を反映する" "$real"
 row floor "$floor"
 echo
 verdict() { if awk "BEGIN { exit !($1) }"; then echo met; else echo MISSED; fi; }
@@ -132,6 +143,7 @@ echo "| Target | Figure | |"
 echo "| --- | ---: | --- |"
 echo "| start-up at most 1.3 x the floor's | $(awk -v a="${ms_of[$p]}" -v b="${ms_of[$f]}" 'BEGIN { printf "%.2f x", a / b }') | $(verdict "${ms_of[$p]} <= 1.3 * ${ms_of[$f]}") |"
 echo "| idle CPU at most 0.05 % of a core | ${cpu_of[$p]} % | $(verdict "${cpu_of[$p]} <= 0.05") |"
+echo "| the same with 夏時間を反映する | ${cpu_of[$real]} % | $(verdict "${cpu_of[$real]} <= 0.05") |"
 echo "| at most 65 context switches a minute | ${sw_of[$p]} | $(verdict "${sw_of[$p]} <= 65") |"
 echo "| Pss at most the floor's + 3 MB | $(awk -v a="${pss_of[$p]}" -v b="${pss_of[$f]}" 'BEGIN { printf "%+.1f MB", a - b }') | $(verdict "${pss_of[$p]} <= ${pss_of[$f]} + 3") |"
 echo

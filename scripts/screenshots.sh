@@ -32,6 +32,15 @@ shoot() { # client id, file: the window with its frame
   import -window "$frame" "$out/$2"
   echo "wrote docs/screenshots/$2"
 }
+shoot_with_popups() { # client id, file: the window's frame as the screen shows it, menus included
+  local geometry
+  geometry=$(xwininfo -id "$(frame_of "$1")" | awk '
+    /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /Width:/ { w = $2 } /Height:/ { h = $2 } END { printf "%dx%d+%d+%d", w, h, x, y }')
+  sleep 0.5
+  import -window root -crop "$geometry" +repage "$out/$2"
+  echo "wrote docs/screenshots/$2"
+}
 
 "$build/bin/orvanta" & app=$!
 dialog=$(wait_for "初期設定")
@@ -43,6 +52,11 @@ main=$(wait_for "Orvanta Ver 1.70")
 xdotool windowmove "$main" 20 20
 sleep 1.2 # the first tick fills the times
 shoot "$main" main-window.png
+
+# The context menu, where a right click on the map opens it.
+xdotool mousemove --window "$main" 330 230 click 3
+shoot_with_popups "$main" context-menu.png
+xdotool key Escape
 
 # "設定" (Command2), at 12120, 7560 twips in the window, 735 x 255 twips.
 xdotool mousemove --window "$main" 832 512 click 1

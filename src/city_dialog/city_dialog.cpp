@@ -4,7 +4,9 @@
 
 #include "artwork.h"
 #include "city_dialog_access.h"
+#include "city_clock.h"
 #include "city_dialog_layout.h"
+#include "clock.h"
 #include "popups.h"
 #include "text_boxes.h"
 #include "twips.h"
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <cmath>
 
 namespace orvanta {
 
@@ -92,8 +96,8 @@ void clearButton(QAbstractButton *button)
 
 } // namespace
 
-CityDialog::CityDialog(SettingsStore &store, MainWindowSurface &surface)
-    : m_settings(store), m_surface(surface)
+CityDialog::CityDialog(SettingsStore &store, MainWindowSurface &surface, const Clock &clock)
+    : m_settings(store), m_surface(surface), m_clock(clock)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("都市の選択"));
@@ -166,6 +170,18 @@ void CityDialog::buildControls()
             (offset ? QStringLiteral("%1の時差") : QStringLiteral("%1の都市名")).arg(c.owner));
         setBoxReadOnly(box, false);
         m_texts[c.number] = box;
+    }
+
+    {
+        const form2::Label &c = form2::kComputerClockLabel;
+        m_computerClock = new QLabel(m_frames[c.frame]);
+        m_computerClock->setObjectName(QStringLiteral("computerClockLabel"));
+        m_computerClock->setGeometry(geometryOf(c));
+        // Opaque, so that it interrupts the frame's top line as a caption does.
+        m_computerClock->setAutoFillBackground(true);
+        m_computerClock->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_computerClock->setIndent(twipsToPixels(60));
+        m_computerClock->hide();
     }
 
     for (const form2::Command &c : form2::kCommands) {
@@ -313,6 +329,25 @@ void CityDialog::open(CityDialogHost &host)
 void CityDialog::lockClockZone()
 {
     setClockZoneReadOnly(true);
+    // Only a dialog that shows needs it: the hidden one that the tick creates reads no clock.
+    showComputerClock();
+}
+
+void CityDialog::showComputerClock()
+{
+    showComputerClock(m_clock.localNow());
+}
+
+void CityDialog::showComputerClock(const QDateTime &now)
+{
+    const int offset = now.toLocalTime().offsetFromUtc();
+    const std::optional<double> zone = m_settings.clockZone();
+    // Far outside any zone it cannot agree, and must not overflow the rounding.
+    const bool agree = zone && std::fabs(*zone) < 24 && std::lround(*zone * 3600) == offset;
+    if (!agree)
+        m_computerClock->setText(QStringLiteral("PCの時計: ") + utcOffsetText(offset));
+    if (m_computerClock->isHidden() == !agree)
+        m_computerClock->setVisible(!agree);
 }
 
 void CityDialog::setClockZoneReadOnly(bool readOnly)
@@ -331,6 +366,7 @@ void CityDialog::confirmClockZone()
     const QLineEdit *offset = m_texts[form2::kClockZoneOffsetBox];
     const QLineEdit *name = m_texts[form2::kClockZoneNameBox];
     m_settings.setClockZone(offset->text(), name->text());
+    showComputerClock();
     warnIfEmpty(offset, name);
 }
 

@@ -18,6 +18,7 @@ class QRadioButton;
 
 namespace orvanta {
 
+class Clock;
 class SettingsStore;
 class CityDialogHost;
 
@@ -73,6 +74,12 @@ public:
     // The clock zone boxes read-only and out of the tab order, with "OK" hidden.
     void lockClockZone();
 
+    // "PCの時計: UTC+2" when the computer clock's offset differs from the stored clock zone,
+    // now or at the instant given (the tick's one reading of the clock); nothing when they
+    // agree.
+    void showComputerClock();
+    void showComputerClock(const QDateTime &now);
+
     // What the main window reads from the dialog, shown or hidden.
     // The selected map option, 0 when none is.
     int currentMap() const;
@@ -95,7 +102,7 @@ protected:
 private:
     // Only the host creates the dialog: it alone knows when a new one is due.
     friend class CityDialogHost;
-    CityDialog(SettingsStore &store, MainWindowSurface &surface);
+    CityDialog(SettingsStore &store, MainWindowSurface &surface, const Clock &clock);
 
     void buildControls();
     void connectOperations();
@@ -116,6 +123,8 @@ private:
 
     Settings m_settings;
     MainWindowSurface &m_surface;
+    const Clock &m_clock;
+    QLabel *m_computerClock = nullptr;
     std::array<QGroupBox *, 15> m_frames{};
     std::array<QButtonGroup *, 15> m_groups{}; // by frame; 0: the two hidden options
     std::array<QRadioButton *, 61> m_options{};
@@ -129,7 +138,7 @@ private:
 class CityDialogHost
 {
 public:
-    CityDialogHost(SettingsStore &store, MainWindowSurface &surface);
+    CityDialogHost(SettingsStore &store, MainWindowSurface &surface, const Clock &clock);
     ~CityDialogHost();
     CityDialogHost(const CityDialogHost &) = delete;
     CityDialogHost &operator=(const CityDialogHost &) = delete;
@@ -148,6 +157,7 @@ public:
 private:
     SettingsStore &m_store;
     MainWindowSurface &m_surface;
+    const Clock &m_clock;
     QPointer<CityDialog> m_dialog;
 };
 

@@ -4,8 +4,8 @@
 
 namespace orvanta {
 
-CityDialogHost::CityDialogHost(SettingsStore &store, MainWindowSurface &surface)
-    : m_store(store), m_surface(surface)
+CityDialogHost::CityDialogHost(SettingsStore &store, MainWindowSurface &surface, const Clock &clock)
+    : m_store(store), m_surface(surface), m_clock(clock)
 {
 }
 
@@ -18,7 +18,7 @@ CityDialog *CityDialogHost::access()
 {
     if (m_dialog)
         return m_dialog;
-    auto *dialog = new CityDialog(m_store, m_surface);
+    auto *dialog = new CityDialog(m_store, m_surface, m_clock);
     m_dialog = dialog;
     // Forget it as it closes, not when its deferred deletion runs: the next access must
     // create a new one at once.

@@ -313,6 +313,10 @@ inline constexpr std::array<TabStop, 54> kTabOrder = {{
 }};
 // clang-format on
 
+// Not in the design: the computer clock's own offset when it differs from the clock zone,
+// on the clock-zone frame's top line, the only room the frame has for it.
+inline constexpr Label kComputerClockLabel = {0, 11, 120, 0, 1695, 240, {}};
+
 // The single controls.
 inline constexpr int kCloseButton = 1;            // Command1 "終了"
 inline constexpr int kMapFrame = 10;              // Frame10

@@ -9,4 +9,10 @@ QDateTime SystemClock::localNow() const
     return QDateTime::currentDateTime();
 }
 
+QDateTime SystemClock::utcNow() const
+{
+    // No conversion through the local zone at all.
+    return QDateTime::currentDateTimeUtc();
+}
+
 } // namespace orvanta

@@ -14,15 +14,19 @@ public:
     virtual ~Clock() = default;
     // Local date and time to the millisecond, as the computer shows it.
     virtual QDateTime localNow() const = 0;
+    // The same instant in UTC, for times that follow the real zone rules.
+    virtual QDateTime utcNow() const { return localNow().toUTC(); }
 };
 
 class SystemClock final : public Clock
 {
 public:
     QDateTime localNow() const override;
+    QDateTime utcNow() const override;
 };
 
-// A clock that stands still until it is set; for tests and benchmarks.
+// A clock that stands still until it is set; for tests and benchmarks. A local time is read
+// in the computer's zone (TZ), so a test that pins TZ pins the UTC instant as well.
 class FixedClock final : public Clock
 {
 public:

@@ -249,6 +249,16 @@ void Settings::setFirstRunDone()
     writeTime(keys::firstRunDone(), flagText(true));
 }
 
+bool Settings::realZones() const
+{
+    return flagValue(m_store.read(keys::orvanta(), keys::realZones())) == true;
+}
+
+void Settings::setRealZones(bool on)
+{
+    m_store.write(keys::orvanta(), keys::realZones(), flagText(on));
+}
+
 std::optional<double> Settings::left() const
 {
     return readNumber(m_store.read(keys::position(), keys::left(), QStringLiteral("0")));

@@ -98,6 +98,11 @@ public:
     std::optional<bool> firstRunDone() const;
     void setFirstRunDone();
 
+    // Section orvanta. "夏時間を反映する": "true" shows preset cities by their real zone rules;
+    // absent, "false" or anything else is the designed reckoning.
+    bool realZones() const;
+    void setRealZones(bool on);
+
     // Placement, section position, in twips and 0/1/2 for the window state; an absent key
     // reads as "0".
     std::optional<double> left() const;

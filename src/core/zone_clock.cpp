@@ -14,22 +14,50 @@ namespace {
 constexpr double kMaxShiftSeconds = 1e11;
 
 const std::array<std::array<PresetCity, kPresetRows>, kSlotCount> kSlotPresets = {{
-    {{{u"ロンドン", 0}, {u"パリ", 1}, {u"カサブランカ", 0}, {u"ケープタウン", 2}}},
-    {{{u"ベルリン", 1}, {u"ローマ", 1}, {u"アテネ", 2}, {u"カイロ", 2}}},
-    {{{u"モスクワ", 3}, {u"テヘラン", 3.5}, {u"ナイロビ", 3}, {u"ニューデリー", 5.5}}},
-    {{{u"ジャカルタ", 7}, {u"バンコク", 7}, {u"マニラ", 8}, {u"ｸｱﾗﾙﾝﾌﾟｰﾙ", 8}}},
-    {{{u"東京", 9}, {u"ソウル", 9}, {u"北京", 8}, {u"台北", 8}}},
-    {{{u"シドニー", 10}, {u"グアム", 10}, {u"香港", 8}, {u"オークランド", 12}}},
-    {{{u"ホノルル", -10}, {u"アンカレジ", -9}, {u"シアトル", -8}, {u"ｻﾝﾌﾗﾝｼｽｺ", -8}}},
-    {{{u"ロサンゼルス", -8}, {u"ﾒｷｼｺｼﾃｨ", -6}, {u"リマ", -5}, {u"パナマ", -5}}},
+    {{{u"ロンドン", 0, "Europe/London"},
+      {u"パリ", 1, "Europe/Paris"},
+      {u"カサブランカ", 0, "Africa/Casablanca"},
+      {u"ケープタウン", 2, "Africa/Johannesburg"}}}, // South Africa keeps one zone
+    {{{u"ベルリン", 1, "Europe/Berlin"},
+      {u"ローマ", 1, "Europe/Rome"},
+      {u"アテネ", 2, "Europe/Athens"},
+      {u"カイロ", 2, "Africa/Cairo"}}},
+    {{{u"モスクワ", 3, "Europe/Moscow"},
+      {u"テヘラン", 3.5, "Asia/Tehran"},
+      {u"ナイロビ", 3, "Africa/Nairobi"},
+      {u"ニューデリー", 5.5, "Asia/Kolkata"}}},
+    {{{u"ジャカルタ", 7, "Asia/Jakarta"},
+      {u"バンコク", 7, "Asia/Bangkok"},
+      {u"マニラ", 8, "Asia/Manila"},
+      {u"ｸｱﾗﾙﾝﾌﾟｰﾙ", 8, "Asia/Kuala_Lumpur"}}},
+    {{{u"東京", 9, "Asia/Tokyo"},
+      {u"ソウル", 9, "Asia/Seoul"},
+      {u"北京", 8, "Asia/Shanghai"},
+      {u"台北", 8, "Asia/Taipei"}}},
+    {{{u"シドニー", 10, "Australia/Sydney"},
+      {u"グアム", 10, "Pacific/Guam"},
+      {u"香港", 8, "Asia/Hong_Kong"},
+      {u"オークランド", 12, "Pacific/Auckland"}}},
+    {{{u"ホノルル", -10, "Pacific/Honolulu"},
+      {u"アンカレジ", -9, "America/Anchorage"},
+      {u"シアトル", -8, "America/Los_Angeles"},
+      {u"ｻﾝﾌﾗﾝｼｽｺ", -8, "America/Los_Angeles"}}},
+    {{{u"ロサンゼルス", -8, "America/Los_Angeles"},
+      {u"ﾒｷｼｺｼﾃｨ", -6, "America/Mexico_City"},
+      {u"リマ", -5, "America/Lima"},
+      {u"パナマ", -5, "America/Panama"}}},
     // Dallas keeps UTC-6 in standard time, like every other preset's standard offset.
-    {{{u"ニューヨーク", -5}, {u"ﾓﾝﾄﾘｵｰﾙ", -5}, {u"ﾘｵﾃﾞｼﾞｬﾈｲﾛ", -3}, {u"ダラス", -6}}},
+    // Montreal keeps Toronto's rules; its own name is only a link in the database.
+    {{{u"ニューヨーク", -5, "America/New_York"},
+      {u"ﾓﾝﾄﾘｵｰﾙ", -5, "America/Toronto"},
+      {u"ﾘｵﾃﾞｼﾞｬﾈｲﾛ", -3, "America/Sao_Paulo"},
+      {u"ダラス", -6, "America/Chicago"}}},
 }};
 
 const std::array<PresetCity, kPopupCount> kPopupPresets = {{
-    {u"ロンドン", 0},
-    {u"東京", 9},
-    {u"ニューヨーク", -5},
+    {u"ロンドン", 0, "Europe/London"},
+    {u"東京", 9, "Asia/Tokyo"},
+    {u"ニューヨーク", -5, "America/New_York"},
 }};
 
 } // namespace

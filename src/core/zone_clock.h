@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Zones, preset cities and the times shown for them. Every time is the computer clock's
-// local wall time shifted by (zone - clock zone) hours; there is no time-zone database.
+// Zones, preset cities and the times shown for them. By design every time is the computer
+// clock's local wall time shifted by (zone - clock zone) hours, with no time-zone database;
+// each preset city also names its real zone for the "夏時間を反映する" choice (city_clock.h).
 
 #include <QDateTime>
 #include <QString>
@@ -28,7 +29,8 @@ inline constexpr std::array<double, 32> kZoneCatalogue = {
 struct PresetCity
 {
     QStringView name;
-    double zone;
+    double zone;        // the designed fixed offset
+    const char *zoneId; // the city's zone in the system's time-zone database (IANA)
 };
 
 // Rows 1..4 of slot 1..9.

@@ -18,12 +18,15 @@
 #include "zone_clock.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QWindow>
+#include <QShortcut>
 
 namespace orvanta {
 
@@ -45,6 +48,15 @@ void showTextIfChanged(QLineEdit *box, const QString &text)
         showText(box, text);
 }
 
+// A box's tooltip, which a screen reader says as its description.
+void setHintIfChanged(QWidget *box, const QString &hint)
+{
+    if (box->toolTip() == hint)
+        return;
+    box->setToolTip(hint);
+    box->setAccessibleDescription(hint);
+}
+
 // The placement passes of the popup update, one per map key, in this order. A later pass
 // rewrites the boxes of an earlier one, so when several keys read true (or cannot be read),
 // the placement of maps 2 and 4 is the one left on the window.
@@ -62,6 +74,8 @@ QLineEdit *makeBox(QWidget *parent, int number, QRect geometry, const form1::Fon
     box->setReadOnly(true);
     box->setFrame(false);
     box->setTextMargins(0, 0, 0, 0);
+    // A right click anywhere opens the window's menu; the boxes offer nothing of their own.
+    box->setContextMenuPolicy(Qt::NoContextMenu);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, background);
     box->setPalette(palette);
@@ -104,7 +118,7 @@ int nextTickInterval(int msecIntoSecond)
 }
 
 MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent)
-    : QWidget(parent), m_settings(store), m_clock(clock), m_dialog(store, *this)
+    : QWidget(parent), m_settings(store), m_clock(clock), m_dialog(store, *this, clock)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orvanta Ver 1.70"));
@@ -113,6 +127,7 @@ MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(twipsToPixels(form1::kClientWidth), twipsToPixels(form1::kClientHeight));
     buildControls();
+    buildContextMenu();
 
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setParent(this); // findable by name; as a member it detaches itself before ~QWidget
@@ -222,6 +237,47 @@ void MainWindow::buildControls()
     m_timeBoxes[0]->setFocus();
 }
 
+void MainWindow::buildContextMenu()
+{
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    // A new time shows at once, not at the next tick.
+    addMenuChoice(u"夏時間を反映する"_s, u"realZonesAction"_s, &Settings::realZones,
+                  &Settings::setRealZones, &MainWindow::tick);
+
+    // The keyboard's other way to a context menu, as elsewhere on the desktop.
+    auto *shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        const QWidget *at = focusWidget() ? focusWidget() : this;
+        m_contextMenu->popup(at->mapToGlobal(at->rect().center()));
+    });
+}
+
+// One checkable item, stored in section orvanta: a click (or trigger() from code) stores the
+// new state and applies it.
+void MainWindow::addMenuChoice(const QString &caption, const QString &name,
+                               bool (Settings::*read)() const, void (Settings::*write)(bool),
+                               void (MainWindow::*apply)())
+{
+    QAction *action = m_contextMenu->addAction(caption);
+    action->setObjectName(name);
+    action->setCheckable(true);
+    action->setChecked((m_settings.*read)());
+    // Another copy of the program or a hand edit may have changed the file meanwhile.
+    connect(m_contextMenu, &QMenu::aboutToShow, action,
+            [this, action, read] { action->setChecked((m_settings.*read)()); });
+    connect(action, &QAction::triggered, this, [this, write, apply](bool on) {
+        (m_settings.*write)(on);
+        (this->*apply)();
+    });
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    // By mouse at the pointer; by the Menu key at the focused box.
+    m_contextMenu->popup(event->globalPos());
+}
+
 void MainWindow::setVisible(bool visible)
 {
     if (visible && !m_loaded) {
@@ -326,60 +382,74 @@ void MainWindow::onTimer()
 {
     // One reading of the clock serves the texts and the re-timing: a second reading could
     // fall in the next minute.
-    const QDateTime now = m_clock.localNow();
-    showTimes(now);
+    const QDateTime now = showTimes();
     const int next = nextTickInterval(now.time().msec());
     if (m_timer.interval() != next)
         m_timer.start(next);
 }
 
-QString MainWindow::slotText(int slot, const ZoneClock &zones) const
+CityTime MainWindow::slotTime(int slot, const CityClock &zones) const
 {
     const std::optional<int> row = m_settings.slotChoice(slot).matched();
     if (!row)
         return {};
-    const std::optional<double> zone =
-        *row == kCustomRow ? m_settings.slotOffset(slot).zone() : slotPreset(slot, *row).zone;
-    return zone ? zoneText(zones.zoneTime(*zone), TextForm::SlotTime) : QString();
+    if (*row != kCustomRow)
+        return zones.preset(slotPreset(slot, *row));
+    const std::optional<double> zone = m_settings.slotOffset(slot).zone();
+    return zone ? zones.custom(*zone) : CityTime{};
 }
 
 void MainWindow::tick()
 {
-    showTimes(m_clock.localNow());
+    showTimes();
 }
 
-MainWindow::PopupTexts MainWindow::popupTexts(int popup, const ZoneClock &zones) const
+MainWindow::PopupTexts MainWindow::popupTexts(int popup, const CityClock &zones) const
 {
-    const auto textsOf = [&zones](double zone) {
-        const std::optional<QDateTime> time = zones.zoneTime(zone);
-        return PopupTexts{zoneText(time, TextForm::PopupDate), zoneText(time, TextForm::PopupTime)};
+    const auto textsOf = [](const CityTime &city) {
+        return PopupTexts{zoneText(city.time, TextForm::PopupDate),
+                          zoneText(city.time, TextForm::PopupTime), city};
     };
     const Choice choice = m_settings.popupChoice(popup);
     // A choice that is no number counts as hidden.
     if (!choice.comparable || choice.value == kPopupHidden)
         return {};
     if (choice.value == kPopupPreset)
-        return textsOf(popupPreset(popup).zone);
+        return textsOf(zones.preset(popupPreset(popup)));
     if (choice.value == kPopupCustom) {
         if (const std::optional<double> zone = m_settings.popupOffset(popup).zone())
-            return textsOf(*zone);
+            return textsOf(zones.custom(*zone));
     }
     // No zone to show: the stored offset itself stands on the time line.
-    return {QString(), m_settings.popupOffsetText(popup)};
+    return {QString(), m_settings.popupOffsetText(popup), {}};
 }
 
-void MainWindow::showTimes(const QDateTime &now)
+QDateTime MainWindow::showTimes()
 {
-    const ZoneClock zones(now, m_settings.clockZone());
-    std::array<QString, kSlotCount> texts;
+    // The designed reckoning needs the computer's wall time and the clock zone; the real
+    // zone rules need only the UTC clock.
+    const bool real = m_settings.realZones();
+    const QDateTime now = real ? m_clock.utcNow() : m_clock.localNow();
+    const CityClock zones = real ? CityClock(now, m_rules) : CityClock(now, m_settings.clockZone());
+    std::array<CityTime, kSlotCount> cities;
     for (int k = 1; k <= kSlotCount; ++k)
-        texts[k - 1] = slotText(k, zones);
+        cities[k - 1] = slotTime(k, zones);
     std::array<PopupTexts, kPopupCount> popups;
     for (int p = 1; p <= kPopupCount; ++p)
         popups[p - 1] = popupTexts(p, zones);
     for (int k = 1; k <= kSlotCount; ++k)
-        setTextIfChanged(m_timeBoxes[k - 1], texts[k - 1]);
+        setTextIfChanged(m_timeBoxes[k - 1], zoneText(cities[k - 1].time, TextForm::SlotTime));
     showPopups(popups);
+    for (int k = 1; k <= kSlotCount; ++k) {
+        const QString hint = cityHint(m_nameBoxes[k - 1]->text(), cities[k - 1]);
+        setHintIfChanged(m_nameBoxes[k - 1], hint);
+        setHintIfChanged(m_timeBoxes[k - 1], hint);
+    }
+    // The computer's own clock may have changed its offset (summer time) while the dialog
+    // is open; a hidden dialog is brought up to date when it opens.
+    if (CityDialog *d = m_dialog.existing(); d && d->isVisible())
+        d->showComputerClock(now);
+    return now;
 }
 
 void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
@@ -406,6 +476,7 @@ void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
                     setPopupName(box, d->popupPresetName(p));
                 showTextIfChanged(popupLine(box, 2), lines.date);
                 showTextIfChanged(popupLine(box, 3), lines.time);
+                showPopupHint(box, lines.city);
             } else if (choice.value == kPopupCustom) {
                 // What the custom name box holds now, so typing shows before "入力".
                 if (const CityDialog *d = m_dialog.access())
@@ -413,10 +484,19 @@ void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
                 setPopupBoxVisible(box, true);
                 showTextIfChanged(popupLine(box, 2), lines.date);
                 showTextIfChanged(popupLine(box, 3), lines.time);
+                showPopupHint(box, lines.city);
             }
             // Any other number leaves the box as it is.
         }
     }
+}
+
+void MainWindow::showPopupHint(int box, const CityTime &city)
+{
+    // The top line holds the city's whole name, however much of it the box can show.
+    const QString hint = cityHint(popupLine(box, 1)->text(), city);
+    for (int line = 1; line <= 3; ++line)
+        setHintIfChanged(popupLine(box, line), hint);
 }
 
 void MainWindow::setSlotName(int slot, const QString &name)

@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "city_clock.h"
 #include "city_dialog.h"
 #include "map_picture.h"
 #include "settings.h"
+#include "zone_rules.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +15,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QFrame;
 
@@ -57,6 +60,9 @@ public:
     QFrame *popupBox(int box) const { return m_popupBoxes[box - 1]; }
     QLineEdit *popupLine(int box, int line) const { return m_popupLines[box - 1][line - 1]; }
     QTimer &timer() { return m_timer; }
+    // Right click on the map or the slot row, the Menu key or Shift+F10.
+    QMenu *contextMenu() const { return m_contextMenu; }
+    const ZoneRules &zoneRules() const { return m_rules; }
     CityDialogHost &cityDialog() { return m_dialog; }
 
     void setSlotName(int slot, const QString &name) override;
@@ -71,20 +77,26 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     struct PopupTexts
     {
         QString date, time;
+        CityTime city; // for the box's tooltip
     };
 
     void buildControls();
+    void buildContextMenu();
+    void addMenuChoice(const QString &caption, const QString &name, bool (Settings::*read)() const,
+                       void (Settings::*write)(bool), void (MainWindow::*apply)());
     void startTicking();
     void onTimer();
-    void showTimes(const QDateTime &now);
-    QString slotText(int slot, const class ZoneClock &zones) const;
-    PopupTexts popupTexts(int popup, const class ZoneClock &zones) const;
+    QDateTime showTimes();
+    CityTime slotTime(int slot, const CityClock &zones) const;
+    PopupTexts popupTexts(int popup, const CityClock &zones) const;
     void showPopups(const std::array<PopupTexts, 3> &texts);
+    void showPopupHint(int box, const CityTime &city);
 
     // The restore sequence, in its order.
     void restore();
@@ -96,6 +108,8 @@ private:
     Settings m_settings;
     const Clock &m_clock;
     QTimer m_timer;
+    ZoneRules m_rules;
+    QMenu *m_contextMenu = nullptr;
     QLabel *m_picture = nullptr;
     map_picture::Loader m_mapPictures;
     int m_shownMap = 0; // 0 while Picture1 shows none

@@ -5,6 +5,7 @@
 #include "japanese_fonts.h"
 #include "main_window.h"
 #include "settings_keys.h"
+#include "time_zone_override.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -193,6 +194,8 @@ void TestAccessibleTree::mainWindowTree()
 
 void TestAccessibleTree::dialogTree()
 {
+    // A computer on the stored clock zone, so that the frame shows no offset hint of its own.
+    const testing::TimeZoneOverride tokyo("Asia/Tokyo");
     writeFirstRunDefaults();
     store(keys::slotChoice(1), u"5"_s);
     store(keys::popupChoice(1), u"3"_s);

@@ -1,45 +1,19 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "settings.h"
+#include "time_zone_override.h"
 #include "zone_clock.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
 
 using namespace orvanta;
+using orvanta::testing::TimeZoneOverride;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Sets TZ for one scope and puts back what was there, also when a failing check leaves the
-// test function early.
-class TimeZoneOverride
-{
-public:
-    explicit TimeZoneOverride(const char *zone)
-        : m_wasSet(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneOverride()
-    {
-        if (m_wasSet)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    TimeZoneOverride(const TimeZoneOverride &) = delete;
-    TimeZoneOverride &operator=(const TimeZoneOverride &) = delete;
-
-private:
-    bool m_wasSet;
-    QByteArray m_old;
-};
 
 QDateTime at(const char *iso)
 {
@@ -218,46 +192,65 @@ void TestZoneClock::presets_data()
     QTest::addColumn<int>("row"); // 0: the popup preset of popup `slot`
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("zone");
+    QTest::addColumn<QByteArray>("zoneId"); // its real zone, for "夏時間を反映する"
 
-    QTest::newRow("slot 1 row 1") << 1 << 1 << u"ロンドン"_s << 0.0;
-    QTest::newRow("slot 1 row 2") << 1 << 2 << u"パリ"_s << 1.0;
-    QTest::newRow("slot 1 row 3") << 1 << 3 << u"カサブランカ"_s << 0.0;
-    QTest::newRow("slot 1 row 4") << 1 << 4 << u"ケープタウン"_s << 2.0;
-    QTest::newRow("slot 2 row 1") << 2 << 1 << u"ベルリン"_s << 1.0;
-    QTest::newRow("slot 2 row 2") << 2 << 2 << u"ローマ"_s << 1.0;
-    QTest::newRow("slot 2 row 3") << 2 << 3 << u"アテネ"_s << 2.0;
-    QTest::newRow("slot 2 row 4") << 2 << 4 << u"カイロ"_s << 2.0;
-    QTest::newRow("slot 3 row 1") << 3 << 1 << u"モスクワ"_s << 3.0;
-    QTest::newRow("slot 3 row 2") << 3 << 2 << u"テヘラン"_s << 3.5;
-    QTest::newRow("slot 3 row 3") << 3 << 3 << u"ナイロビ"_s << 3.0;
-    QTest::newRow("slot 3 row 4") << 3 << 4 << u"ニューデリー"_s << 5.5;
-    QTest::newRow("slot 4 row 1") << 4 << 1 << u"ジャカルタ"_s << 7.0;
-    QTest::newRow("slot 4 row 2") << 4 << 2 << u"バンコク"_s << 7.0;
-    QTest::newRow("slot 4 row 3") << 4 << 3 << u"マニラ"_s << 8.0;
-    QTest::newRow("slot 4 row 4") << 4 << 4 << u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s << 8.0;
-    QTest::newRow("slot 5 row 1") << 5 << 1 << u"東京"_s << 9.0;
-    QTest::newRow("slot 5 row 2") << 5 << 2 << u"ソウル"_s << 9.0;
-    QTest::newRow("slot 5 row 3") << 5 << 3 << u"北京"_s << 8.0;
-    QTest::newRow("slot 5 row 4") << 5 << 4 << u"台北"_s << 8.0;
-    QTest::newRow("slot 6 row 1") << 6 << 1 << u"シドニー"_s << 10.0;
-    QTest::newRow("slot 6 row 2") << 6 << 2 << u"グアム"_s << 10.0;
-    QTest::newRow("slot 6 row 3") << 6 << 3 << u"香港"_s << 8.0;
-    QTest::newRow("slot 6 row 4") << 6 << 4 << u"オークランド"_s << 12.0;
-    QTest::newRow("slot 7 row 1") << 7 << 1 << u"ホノルル"_s << -10.0;
-    QTest::newRow("slot 7 row 2") << 7 << 2 << u"アンカレジ"_s << -9.0;
-    QTest::newRow("slot 7 row 3") << 7 << 3 << u"シアトル"_s << -8.0;
-    QTest::newRow("slot 7 row 4") << 7 << 4 << u"ｻﾝﾌﾗﾝｼｽｺ"_s << -8.0;
-    QTest::newRow("slot 8 row 1") << 8 << 1 << u"ロサンゼルス"_s << -8.0;
-    QTest::newRow("slot 8 row 2") << 8 << 2 << u"ﾒｷｼｺｼﾃｨ"_s << -6.0;
-    QTest::newRow("slot 8 row 3") << 8 << 3 << u"リマ"_s << -5.0;
-    QTest::newRow("slot 8 row 4") << 8 << 4 << u"パナマ"_s << -5.0;
-    QTest::newRow("slot 9 row 1") << 9 << 1 << u"ニューヨーク"_s << -5.0;
-    QTest::newRow("slot 9 row 2") << 9 << 2 << u"ﾓﾝﾄﾘｵｰﾙ"_s << -5.0;
-    QTest::newRow("slot 9 row 3") << 9 << 3 << u"ﾘｵﾃﾞｼﾞｬﾈｲﾛ"_s << -3.0;
-    QTest::newRow("slot 9 row 4") << 9 << 4 << u"ダラス"_s << -6.0;  // standard time, as every other preset
-    QTest::newRow("popup 1") << 1 << 0 << u"ロンドン"_s << 0.0;
-    QTest::newRow("popup 2") << 2 << 0 << u"東京"_s << 9.0;
-    QTest::newRow("popup 3") << 3 << 0 << u"ニューヨーク"_s << -5.0;
+    QTest::newRow("slot 1 row 1") << 1 << 1 << u"ロンドン"_s << 0.0 << QByteArray("Europe/London");
+    QTest::newRow("slot 1 row 2") << 1 << 2 << u"パリ"_s << 1.0 << QByteArray("Europe/Paris");
+    QTest::newRow("slot 1 row 3") << 1 << 3 << u"カサブランカ"_s << 0.0
+                                  << QByteArray("Africa/Casablanca");
+    QTest::newRow("slot 1 row 4") << 1 << 4 << u"ケープタウン"_s << 2.0
+                                  << QByteArray("Africa/Johannesburg");
+    QTest::newRow("slot 2 row 1") << 2 << 1 << u"ベルリン"_s << 1.0 << QByteArray("Europe/Berlin");
+    QTest::newRow("slot 2 row 2") << 2 << 2 << u"ローマ"_s << 1.0 << QByteArray("Europe/Rome");
+    QTest::newRow("slot 2 row 3") << 2 << 3 << u"アテネ"_s << 2.0 << QByteArray("Europe/Athens");
+    QTest::newRow("slot 2 row 4") << 2 << 4 << u"カイロ"_s << 2.0 << QByteArray("Africa/Cairo");
+    QTest::newRow("slot 3 row 1") << 3 << 1 << u"モスクワ"_s << 3.0 << QByteArray("Europe/Moscow");
+    QTest::newRow("slot 3 row 2") << 3 << 2 << u"テヘラン"_s << 3.5 << QByteArray("Asia/Tehran");
+    QTest::newRow("slot 3 row 3") << 3 << 3 << u"ナイロビ"_s << 3.0 << QByteArray("Africa/Nairobi");
+    QTest::newRow("slot 3 row 4") << 3 << 4 << u"ニューデリー"_s << 5.5
+                                  << QByteArray("Asia/Kolkata");
+    QTest::newRow("slot 4 row 1") << 4 << 1 << u"ジャカルタ"_s << 7.0 << QByteArray("Asia/Jakarta");
+    QTest::newRow("slot 4 row 2") << 4 << 2 << u"バンコク"_s << 7.0 << QByteArray("Asia/Bangkok");
+    QTest::newRow("slot 4 row 3") << 4 << 3 << u"マニラ"_s << 8.0 << QByteArray("Asia/Manila");
+    QTest::newRow("slot 4 row 4") << 4 << 4 << u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s << 8.0
+                                  << QByteArray("Asia/Kuala_Lumpur");
+    QTest::newRow("slot 5 row 1") << 5 << 1 << u"東京"_s << 9.0 << QByteArray("Asia/Tokyo");
+    QTest::newRow("slot 5 row 2") << 5 << 2 << u"ソウル"_s << 9.0 << QByteArray("Asia/Seoul");
+    QTest::newRow("slot 5 row 3") << 5 << 3 << u"北京"_s << 8.0 << QByteArray("Asia/Shanghai");
+    QTest::newRow("slot 5 row 4") << 5 << 4 << u"台北"_s << 8.0 << QByteArray("Asia/Taipei");
+    QTest::newRow("slot 6 row 1") << 6 << 1 << u"シドニー"_s << 10.0
+                                  << QByteArray("Australia/Sydney");
+    QTest::newRow("slot 6 row 2") << 6 << 2 << u"グアム"_s << 10.0 << QByteArray("Pacific/Guam");
+    QTest::newRow("slot 6 row 3") << 6 << 3 << u"香港"_s << 8.0 << QByteArray("Asia/Hong_Kong");
+    QTest::newRow("slot 6 row 4") << 6 << 4 << u"オークランド"_s << 12.0
+                                  << QByteArray("Pacific/Auckland");
+    QTest::newRow("slot 7 row 1") << 7 << 1 << u"ホノルル"_s << -10.0
+                                  << QByteArray("Pacific/Honolulu");
+    QTest::newRow("slot 7 row 2") << 7 << 2 << u"アンカレジ"_s << -9.0
+                                  << QByteArray("America/Anchorage");
+    QTest::newRow("slot 7 row 3") << 7 << 3 << u"シアトル"_s << -8.0
+                                  << QByteArray("America/Los_Angeles");
+    QTest::newRow("slot 7 row 4") << 7 << 4 << u"ｻﾝﾌﾗﾝｼｽｺ"_s << -8.0
+                                  << QByteArray("America/Los_Angeles");
+    QTest::newRow("slot 8 row 1") << 8 << 1 << u"ロサンゼルス"_s << -8.0
+                                  << QByteArray("America/Los_Angeles");
+    QTest::newRow("slot 8 row 2") << 8 << 2 << u"ﾒｷｼｺｼﾃｨ"_s << -6.0
+                                  << QByteArray("America/Mexico_City");
+    QTest::newRow("slot 8 row 3") << 8 << 3 << u"リマ"_s << -5.0 << QByteArray("America/Lima");
+    QTest::newRow("slot 8 row 4") << 8 << 4 << u"パナマ"_s << -5.0 << QByteArray("America/Panama");
+    QTest::newRow("slot 9 row 1") << 9 << 1 << u"ニューヨーク"_s << -5.0
+                                  << QByteArray("America/New_York");
+    QTest::newRow("slot 9 row 2") << 9 << 2 << u"ﾓﾝﾄﾘｵｰﾙ"_s << -5.0
+                                  << QByteArray("America/Toronto");
+    QTest::newRow("slot 9 row 3") << 9 << 3 << u"ﾘｵﾃﾞｼﾞｬﾈｲﾛ"_s << -3.0
+                                  << QByteArray("America/Sao_Paulo");
+    QTest::newRow("slot 9 row 4") << 9 << 4 << u"ダラス"_s << -6.0
+                                  << QByteArray(
+                                         "America/Chicago"); // standard time, as every other preset
+    QTest::newRow("popup 1") << 1 << 0 << u"ロンドン"_s << 0.0 << QByteArray("Europe/London");
+    QTest::newRow("popup 2") << 2 << 0 << u"東京"_s << 9.0 << QByteArray("Asia/Tokyo");
+    QTest::newRow("popup 3") << 3 << 0 << u"ニューヨーク"_s << -5.0
+                             << QByteArray("America/New_York");
 }
 
 void TestZoneClock::presets()
@@ -266,9 +259,13 @@ void TestZoneClock::presets()
     QFETCH(int, row);
     QFETCH(QString, name);
     QFETCH(double, zone);
+    QFETCH(QByteArray, zoneId);
     const PresetCity &city = row == 0 ? popupPreset(slot) : slotPreset(slot, row);
     QCOMPARE(city.name.toString(), name);
     QCOMPARE(city.zone, zone);
+    QCOMPARE(QByteArray(city.zoneId), zoneId);
+    // Debian's tzdata has it under this very name (not only as a link of tzdata-legacy).
+    QVERIFY(QTimeZone(zoneId).isValid());
     // Every preset zone can be shown.
     QVERIFY(std::find(kZoneCatalogue.begin(), kZoneCatalogue.end(), zone) != kZoneCatalogue.end());
 }

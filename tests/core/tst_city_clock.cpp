@@ -1,0 +1,296 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "city_clock.h"
+#include "time_zone_override.h"
+#include "zone_clock.h"
+#include "zone_rules.h"
+
+#include <QTest>
+
+using namespace orvanta;
+using orvanta::testing::TimeZoneOverride;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDateTime utc(const char *iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
+}
+
+// What a computer clock in the zone TZ names shows at that instant.
+QDateTime localAt(const QDateTime &instant)
+{
+    return instant.toLocalTime();
+}
+
+QString slotText(const CityTime &t)
+{
+    return zoneText(t.time, TextForm::SlotTime);
+}
+
+QString popupTime(const CityTime &t)
+{
+    return zoneText(t.time, TextForm::PopupTime);
+}
+
+} // namespace
+
+class TestCityClock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void presetsInBothReckonings_data();
+    void presetsInBothReckonings();
+    void customCityInBothReckonings();
+    void designedReckoningIsUnchanged();
+    void offsetsKeptUntilTheNextTransition();
+    void dayRollsAtATransition();
+    void clockGoingBackAsksAgain();
+    void unknownZoneKeepsItsStandardOffset();
+    void utcOffsetTexts_data();
+    void utcOffsetTexts();
+    void hints_data();
+    void hints();
+};
+
+void TestCityClock::presetsInBothReckonings_data()
+{
+    QTest::addColumn<QByteArray>("computerZone");
+    QTest::addColumn<QDateTime>("instant");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("designed"); // clock zone left at 9
+    QTest::addColumn<QString>("real");
+    QTest::addColumn<int>("realOffset");
+    QTest::addColumn<bool>("summerTime");
+
+    // A computer in Tokyo, the clock zone right.
+    QTest::newRow("London in July") << QByteArray("Asia/Tokyo") << utc("2024-07-15T18:42:00Z") << 1
+                                    << 1 << u"15日 18:42"_s << u"15日 19:42"_s << 3600 << true;
+    QTest::newRow("London in January")
+        << QByteArray("Asia/Tokyo") << utc("2024-01-15T18:42:00Z") << 1 << 1 << u"15日 18:42"_s
+        << u"15日 18:42"_s << 0 << false;
+    QTest::newRow("New York in July")
+        << QByteArray("Asia/Tokyo") << utc("2024-07-15T02:30:00Z") << 9 << 1 << u"14日 21:30"_s
+        << u"14日 22:30"_s << -4 * 3600 << true;
+    QTest::newRow("New York in January")
+        << QByteArray("Asia/Tokyo") << utc("2024-01-15T02:30:00Z") << 9 << 1 << u"14日 21:30"_s
+        << u"14日 21:30"_s << -5 * 3600 << false;
+    QTest::newRow("Sydney in January")
+        << QByteArray("Asia/Tokyo") << utc("2024-01-15T02:30:00Z") << 6 << 1 << u"15日 12:30"_s
+        << u"15日 13:30"_s << 11 * 3600 << true;
+    // Morocco steps back an hour in Ramadan: that is no summer time.
+    QTest::newRow("Casablanca in Ramadan")
+        << QByteArray("Asia/Tokyo") << utc("2024-03-20T12:00:00Z") << 1 << 3 << u"20日 12:00"_s
+        << u"20日 12:00"_s << 0 << false;
+    // A computer in Berlin in summer, the clock zone left at 9: the design is 7 hours off.
+    QTest::newRow("Tokyo from Berlin")
+        << QByteArray("Europe/Berlin") << utc("2024-07-15T10:00:00Z") << 5 << 1 << u"15日 12:00"_s
+        << u"15日 19:00"_s << 9 * 3600 << false;
+    QTest::newRow("London from Berlin")
+        << QByteArray("Europe/Berlin") << utc("2024-07-15T10:00:00Z") << 1 << 1 << u"15日 03:00"_s
+        << u"15日 11:00"_s << 3600 << true;
+    QTest::newRow("Berlin from Berlin")
+        << QByteArray("Europe/Berlin") << utc("2024-07-15T10:00:00Z") << 2 << 1 << u"15日 04:00"_s
+        << u"15日 12:00"_s << 7200 << true;
+}
+
+void TestCityClock::presetsInBothReckonings()
+{
+    QFETCH(QByteArray, computerZone);
+    QFETCH(QDateTime, instant);
+    QFETCH(int, slot);
+    QFETCH(int, row);
+    QFETCH(QString, designed);
+    QFETCH(QString, real);
+    QFETCH(int, realOffset);
+    QFETCH(bool, summerTime);
+    const TimeZoneOverride zone(computerZone.constData());
+    const PresetCity &city = slotPreset(slot, row);
+
+    const CityTime byDesign = CityClock(localAt(instant), 9.0).preset(city);
+    QCOMPARE(slotText(byDesign), designed);
+    QCOMPARE(byDesign.utcOffsetSeconds, std::optional<int>(int(city.zone * 3600)));
+    QCOMPARE(byDesign.summerTime, std::nullopt);
+
+    ZoneRules rules;
+    const CityTime byRules = CityClock(instant, rules).preset(city);
+    QCOMPARE(slotText(byRules), real);
+    QCOMPARE(byRules.utcOffsetSeconds, std::optional<int>(realOffset));
+    QCOMPARE(byRules.summerTime, std::optional<bool>(summerTime));
+    // The UTC clock alone decides: a UTC reading of the same instant gives the same.
+    QCOMPARE(slotText(CityClock(localAt(instant), rules).preset(city)), real);
+}
+
+void TestCityClock::customCityInBothReckonings()
+{
+    // A custom city at 5.5 on a computer in Berlin in summer, clock zone 9.
+    const TimeZoneOverride berlin("Europe/Berlin");
+    const QDateTime instant = utc("2024-07-15T10:00:00Z");
+    const CityTime byDesign = CityClock(localAt(instant), 9.0).custom(5.5);
+    QCOMPARE(popupTime(byDesign), u"AM 08:30:00"_s); // local 12:00 + (5.5 - 9) hours
+    ZoneRules rules;
+    const CityTime byOffset = CityClock(instant, rules).custom(5.5);
+    QCOMPARE(popupTime(byOffset), u"PM 03:30:00"_s); // UTC 10:00 + 5.5 hours
+    QCOMPARE(byOffset.utcOffsetSeconds, std::optional<int>(19800));
+    QCOMPARE(byOffset.summerTime, std::nullopt); // a typed offset follows no rule
+    QCOMPARE(rules.databaseQueries(), 0u);
+}
+
+void TestCityClock::designedReckoningIsUnchanged()
+{
+    // Character for character what the zone clock gives, for every zone, in every form, also
+    // with a clock zone that is no number.
+    const QDateTime local(QDate(2024, 3, 2), QTime(8, 30, 15));
+    for (const std::optional<double> &clockZone :
+         {std::optional<double>(9), std::optional<double>(5.5), std::optional<double>()}) {
+        const ZoneClock zones(local, clockZone);
+        const CityClock cities(local, clockZone);
+        for (double zone : kZoneCatalogue) {
+            for (TextForm form : {TextForm::SlotTime, TextForm::PopupDate, TextForm::PopupTime})
+                QCOMPARE(zoneText(cities.custom(zone).time, form),
+                         zoneText(zones.zoneTime(zone), form));
+        }
+        for (int k = 1; k <= kSlotCount; ++k) {
+            for (int r = 1; r <= kPresetRows; ++r) {
+                const PresetCity &city = slotPreset(k, r);
+                QCOMPARE(zoneText(cities.preset(city).time, TextForm::PopupTime),
+                         zoneText(zones.zoneTime(city.zone), TextForm::PopupTime));
+            }
+        }
+    }
+}
+
+void TestCityClock::offsetsKeptUntilTheNextTransition()
+{
+    // London springs forward at 01:00 UTC on 2024-03-31. A tick every second for two hours
+    // around it asks the database once at the start and once at the change.
+    ZoneRules rules;
+    const PresetCity &london = slotPreset(1, 1);
+    const QDateTime start = utc("2024-03-31T00:00:00Z");
+    QStringList around;
+    for (int s = 0; s < 7200; ++s) {
+        const QDateTime now = start.addSecs(s);
+        const QString text = popupTime(CityClock(now, rules).preset(london));
+        if (s == 3599 || s == 3600)
+            around << text;
+    }
+    QCOMPARE(around, (QStringList{u"AM 12:59:59"_s, u"AM 02:00:00"_s}));
+    QCOMPARE(rules.databaseQueries(), 2u);
+
+    // A zone without transitions is asked once for good.
+    ZoneRules tokyo;
+    for (int s = 0; s < 600; ++s)
+        CityClock(start.addSecs(s), tokyo).preset(slotPreset(5, 1));
+    QCOMPARE(tokyo.databaseQueries(), 1u);
+}
+
+void TestCityClock::dayRollsAtATransition()
+{
+    // Cairo springs from 2024-04-25 24:00 straight to 04-26 01:00 (22:00 UTC), and falls back
+    // from 10-31 24:00 to 23:00 of the same day (21:00 UTC), with one cache across each.
+    struct Step
+    {
+        const char *instant;
+        const char *slot;
+        const char *date;
+    };
+    const Step steps[] = {
+        {"2024-04-25T21:59:59Z", "25日 23:59", "04月25日(木)"},
+        {"2024-04-25T22:00:00Z", "26日 01:00", "04月26日(金)"},
+        {"2024-10-31T20:59:59Z", "31日 23:59", "10月31日(木)"},
+        {"2024-10-31T21:00:00Z", "31日 23:00", "10月31日(木)"},
+        {"2024-10-31T22:00:00Z", "01日 00:00", "11月01日(金)"},
+    };
+    ZoneRules rules;
+    const PresetCity &cairo = slotPreset(2, 4);
+    for (const Step &step : steps) {
+        const CityTime t = CityClock(utc(step.instant), rules).preset(cairo);
+        QCOMPARE(slotText(t), QString::fromUtf8(step.slot));
+        QCOMPARE(zoneText(t.time, TextForm::PopupDate), QString::fromUtf8(step.date));
+    }
+}
+
+void TestCityClock::clockGoingBackAsksAgain()
+{
+    // A computer clock set back by half a year must not keep the summer offset.
+    ZoneRules rules;
+    const PresetCity &newYork = slotPreset(9, 1);
+    // A clock that could not be read shows nothing and keeps nothing.
+    QCOMPARE(slotText(CityClock(QDateTime(), rules).preset(newYork)), QString());
+    QCOMPARE(CityClock(utc("2024-07-15T12:00:00Z"), rules).preset(newYork).utcOffsetSeconds,
+             std::optional<int>(-4 * 3600));
+    QCOMPARE(CityClock(utc("2024-01-15T12:00:00Z"), rules).preset(newYork).utcOffsetSeconds,
+             std::optional<int>(-5 * 3600));
+    QCOMPARE(CityClock(utc("2024-07-15T12:00:00Z"), rules).preset(newYork).utcOffsetSeconds,
+             std::optional<int>(-4 * 3600));
+}
+
+void TestCityClock::unknownZoneKeepsItsStandardOffset()
+{
+    ZoneRules rules;
+    QCOMPARE(rules.state("Nowhere/Atlantis", utc("2024-07-15T12:00:00Z")), std::nullopt);
+    const PresetCity lost{u"アトランティス", 5.5, "Nowhere/Atlantis"};
+    const CityTime t = CityClock(utc("2024-07-15T12:00:00Z"), rules).preset(lost);
+    QCOMPARE(popupTime(t), u"PM 05:30:00"_s);
+    QCOMPARE(t.summerTime, std::nullopt);
+}
+
+void TestCityClock::utcOffsetTexts_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0 << u"UTC+0"_s;
+    QTest::newRow("whole") << 7200 << u"UTC+2"_s;
+    QTest::newRow("half") << 19800 << u"UTC+5.5"_s;
+    QTest::newRow("quarter") << 20700 << u"UTC+5.75"_s;
+    QTest::newRow("negative half") << -12600 << u"UTC\u22123.5"_s;
+    QTest::newRow("negative two digits") << -36000 << u"UTC\u221210"_s;
+    QTest::newRow("odd seconds") << 33539 << u"UTC+9.32"_s;
+}
+
+void TestCityClock::utcOffsetTexts()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(utcOffsetText(seconds), text);
+}
+
+void TestCityClock::hints_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("realZones");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("designed") << u"ロンドン"_s << false << 1 << 1
+                              << u"ロンドン\nUTC+0\n夏時間は考慮しません"_s;
+    QTest::newRow("summer time") << u"ロンドン"_s << true << 1 << 1
+                                 << u"ロンドン\nUTC+1\n夏時間です"_s;
+    QTest::newRow("no summer time")
+        << u"東京"_s << true << 5 << 1 << u"東京\nUTC+9\n夏時間ではありません"_s;
+    QTest::newRow("long name whole")
+        << u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s << true << 4 << 4 << u"ｸｱﾗﾙﾝﾌﾟｰﾙ\nUTC+8\n夏時間ではありません"_s;
+    QTest::newRow("no name") << QString() << true << 9 << 1 << u"UTC\u22124\n夏時間です"_s;
+}
+
+void TestCityClock::hints()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, realZones);
+    QFETCH(int, slot);
+    QFETCH(int, row);
+    QFETCH(QString, hint);
+    const TimeZoneOverride tokyo("Asia/Tokyo");
+    const QDateTime instant = utc("2024-07-15T03:00:00Z");
+    ZoneRules rules;
+    const CityClock clock =
+        realZones ? CityClock(instant, rules) : CityClock(localAt(instant), 9.0);
+    QCOMPARE(cityHint(name, clock.preset(slotPreset(slot, row))), hint);
+}
+
+QTEST_GUILESS_MAIN(TestCityClock)
+#include "tst_city_clock.moc"
