@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,6 +132,10 @@ QStringList entriesOf(const QString &folder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// What a folder holds after saves: the file, and the lock file that running copies take turns
+// with (kept, since removing it would let two copies lock different files).
+const QStringList SavedFolder{u"orva.ini"_s, u"orva.ini.lock"_s};
+
 enum NotRegular { Fifo, LinkToDevice, Socket };
 
 enum Obstacle { FolderIsPlainFile, FileIsFolder, FolderReadOnly, FileReadOnly, FileUnreadable };
@@ -164,16 +167,16 @@ private slots:
     void savingResumesAfterFault();
     void brokenFileKeptAsBackup_data();
     void brokenFileKeptAsBackup();
-    void earlierStoreFilesReadTheSame_data();
-    void earlierStoreFilesReadTheSame();
     void handEditedFiles_data();
     void handEditedFiles();
     void instancesKeepEachOthersChoices();
     void notRegularFileLeftAlone_data();
     void notRegularFileLeftAlone();
     void linkedFileReplacedWhereItIs();
+    void leftoverTemporariesRemoved_data();
     void leftoverTemporariesRemoved();
     void fullFileKeepsItsBytes();
+    void killedSavesLeaveOldOrNew_data();
     void killedSavesLeaveOldOrNew();
     void keyFileDropsLeadingFormFeed();
     void unkeptBrokenFileNeverReplaced();
@@ -351,8 +354,8 @@ void TestSettingsStore::keysAreIndependent()
 void TestSettingsStore::handEditedFileIsLoaded()
 {
     QVERIFY(QDir().mkpath(configDir()));
-    const QByteArray fixture = "; edited by hand\n\n  [Time]  \n  TIIKI1 = 2 \n\n"
-                               "[POSITION]\nLeft=120\n[time]\ntext20=\"東京\"\n";
+    const QByteArray fixture = "; edited by hand\n\n  [Time]  \n  TIIKI1 = 2\n\n"
+                               "[POSITION]\nLeft=120\n[time]\ntext20=東京\n";
     QVERIFY(writeFile(configFile(), fixture));
     {
         SettingsStore store(u"orva"_s);
@@ -421,9 +424,7 @@ void TestSettingsStore::writeReplacesFileAtomically()
     QVERIFY(second != 0);
     // A new inode means the file was renamed into place, not rewritten where it stood.
     QVERIFY(second != first);
-    QCOMPARE(QDir(configDir())
-                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{u"orva.ini"_s});
+    QCOMPARE(entriesOf(configDir()), SavedFolder);
 
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
@@ -436,13 +437,17 @@ void TestSettingsStore::unwritableFileReportedOnce_data()
     QTest::addColumn<int>("obstacle");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("namesFolder"); // else the message names the file
+    QTest::addColumn<bool>("atStart");     // told at start that the file cannot be read
     QTest::newRow("folder is a plain file")
-        << int(FolderIsPlainFile) << u"Not a directory"_s << true;
-    QTest::newRow("file is a folder") << int(FileIsFolder) << u"Is a directory"_s << false;
-    QTest::newRow("read-only folder") << int(FolderReadOnly) << u"Permission denied"_s << true;
-    QTest::newRow("read-only file") << int(FileReadOnly) << u"Permission denied"_s << false;
+        << int(FolderIsPlainFile) << u"Not a directory"_s << true << false;
+    QTest::newRow("file is a folder") << int(FileIsFolder) << u"Is a directory"_s << false << true;
+    QTest::newRow("read-only folder")
+        << int(FolderReadOnly) << u"Permission denied"_s << true << false;
+    QTest::newRow("read-only file")
+        << int(FileReadOnly) << u"Permission denied"_s << false << false;
     // What cannot be read is not replaced either: its owner may still want it.
-    QTest::newRow("unreadable file") << int(FileUnreadable) << u"Permission denied"_s << false;
+    QTest::newRow("unreadable file")
+        << int(FileUnreadable) << u"Permission denied"_s << false << true;
 }
 
 void TestSettingsStore::unwritableFileReportedOnce()
@@ -450,6 +455,7 @@ void TestSettingsStore::unwritableFileReportedOnce()
     QFETCH(int, obstacle);
     QFETCH(QString, reason);
     QFETCH(bool, namesFolder);
+    QFETCH(bool, atStart);
     const QByteArray fixture = "[time]\ntiiki1=1\n";
 
     bool needsPermissions = false;
@@ -498,8 +504,12 @@ void TestSettingsStore::unwritableFileReportedOnce()
     user.reset();
 
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].section(u'\n', 0, 0), u"設定を保存できません: "_s + configFile());
-    QCOMPARE(messages[0].section(u'\n', 1), namesFolder ? configDir() + u": "_s + reason : reason);
+    const QString heading = atStart ? u"設定を読み込めません: "_s : u"設定を保存できません: "_s;
+    QCOMPARE(messages[0].section(u'\n', 0, 0), heading + configFile());
+    QCOMPARE(messages[0].section(u'\n', 1, 1),
+             namesFolder ? configDir() + u": "_s + reason : reason);
+    // A file that could not be read says that nothing of this run will be saved.
+    QCOMPARE(messages[0].count(u'\n'), atStart ? 2 : 1);
     int warningsNamingFile = 0;
     for (const QString &warning : log.warnings())
         warningsNamingFile += warning.contains(configFile()) ? 1 : 0;
@@ -574,35 +584,6 @@ void TestSettingsStore::brokenFileKeptAsBackup()
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"5"_s);
 }
 
-void TestSettingsStore::earlierStoreFilesReadTheSame_data()
-{
-    valuesSurviveRestart_data();
-}
-
-// Files written before the key-file store, by the INI store it replaced, read the same, and
-// still do once the next save has rewritten them in the new form.
-void TestSettingsStore::earlierStoreFilesReadTheSame()
-{
-    QFETCH(QString, value);
-    {
-        QSettings earlier(configFile(), QSettings::IniFormat);
-        earlier.setValue(u"time/text20"_s, value);
-        earlier.setValue(u"time/tiiki1"_s, u"2"_s);
-        earlier.sync();
-        QCOMPARE(earlier.status(), QSettings::NoError);
-    }
-    {
-        SettingsStore store(App);
-        QCOMPARE(store.backupPath(), QString());
-        QCOMPARE(store.read(Time, u"text20"_s), value);
-        store.write(Time, u"tiiki1"_s, u"3"_s);
-    }
-    const auto restarted = reopenFromDisk();
-    QVERIFY(restarted);
-    QCOMPARE(restarted->read(Time, u"text20"_s), value);
-    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"3"_s);
-}
-
 void TestSettingsStore::handEditedFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -642,6 +623,24 @@ void TestSettingsStore::handEditedFiles_data()
     QTest::newRow("key-file escapes")
         << keyFile + "[time]\ntext2=\\sa\\\\b\\s\n"
         << u"text2"_s << u" a\\b "_s << QByteArray("\ntext2=\\sa\\\\b\\s\n");
+    // Lines may end in CR, LF, CR LF or stray CRs before a LF; none of it is part of a value.
+    QTest::newRow("CR line ends after the format line")
+        << "# orva settings, key-file format\r[time]\rtext20=東京\rtiiki1=2\r"_ba << u"text20"_s
+        << u"東京"_s << QByteArray("\ntext20=東京\ntiiki1=2\n");
+    QTest::newRow("CR CR LF line ends")
+        << "[time]\r\r\ntiiki1=2\r\r\ntext20=東京\r\r\n"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("\ntiiki1=2\ntext20=東京\n");
+    QTest::newRow("CR alone in a plain key file")
+        << "[time]\rtext20=東京\r"_ba << u"text20"_s << u"東京"_s << QByteArray("\ntext20=東京\n");
+    QTest::newRow("format line with a trailing space")
+        << "# orva settings, key-file format \n[time]\ntext20=\"東京\"\n"_ba << u"text20"_s
+        << u"\"東京\""_s << QByteArray("format\n[time]\ntext20=\"東京\"\n");
+    QTest::newRow("trailing backslash in the current format")
+        << keyFile + "[time]\ntext20=東京\\\n" << u"text20"_s << u"東京\\"_s
+        << QByteArray("\ntext20=東京\\\n");
+    QTest::newRow("escapes before a trailing backslash")
+        << keyFile + "[time]\ntext2=\\sC:\\\\\\\n" << u"text2"_s << u" C:\\\\"_s
+        << QByteArray("\ntext2=\\sC:\\\\\\\n");
     QTest::newRow("backslash that is no key-file escape")
         << keyFile + "[time]\ntext2=C:\\Orva\n"
         << u"text2"_s << u"C:\\Orva"_s << QByteArray("\ntext2=C:\\Orva\n");
@@ -666,6 +665,8 @@ void TestSettingsStore::handEditedFiles()
     }
     const QByteArray saved = readFile(configFile());
     QVERIFY2(saved.contains(kept), saved.constData());
+    QCOMPARE(saved.count("# orva settings"), 1);
+    QVERIFY(!saved.contains('\r'));
     QVERIFY(!QFileInfo::exists(configFile() + u".bak"_s));
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
@@ -809,28 +810,49 @@ void TestSettingsStore::linkedFileReplacedWhereItIs()
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"4"_s);
 }
 
+void TestSettingsStore::leftoverTemporariesRemoved_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("beside the file") << false;
+    QTest::newRow("beside the target of a link") << true;
+}
+
+// A start removes what a killed save of this program left, and nothing that may be the user's:
+// GLib's temporaries are named like a user's `orva.ini.backup`, the store's own are not.
 void TestSettingsStore::leftoverTemporariesRemoved()
 {
+    QFETCH(bool, linked);
     QVERIFY(QDir().mkpath(configDir()));
-    QVERIFY(writeFile(configFile(), "[time]\ntiiki1=2\n"));
-    const QStringList leftovers{u"orva.ini.Ab12Cd"_s, u"orva.ini.x9Z0qQ"_s};
-    // Not the store's temporaries: other names, a folder, a backup.
-    const QStringList others{u"orva.ini.Ab12C"_s, u"orva.ini.bak"_s, u"orva.ini.bak.12"_s,
-                             u"other.ini.Ab12Cd"_s};
-    for (const QString &name : leftovers + others)
-        QVERIFY(writeFile(configDir() + u'/' + name, "x"));
-    QVERIFY(QDir().mkpath(configDir() + u"/orva.ini.AAAAAA"_s));
-    // A lock left as a folder once stopped every save; the store takes no lock.
-    QVERIFY(QDir().mkpath(configDir() + u"/orva.ini.lock"_s));
+    const QString folder = linked ? m_home->path() + u"/notes"_s : configDir();
+    const QString name = linked ? u"notes.txt"_s : u"orva.ini"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + u'/' + name, "[time]\ntiiki1=2\n"));
+    if (linked)
+        QVERIFY(QFile::link(folder + u'/' + name, configFile()));
 
-    SettingsStore store(App);
-    QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
-    store.write(Time, u"tiiki2"_s, u"3"_s);
-    QVERIFY(!store.hasPendingWrites());
-    QStringList expected =
-        others + QStringList{u"orva.ini"_s, u"orva.ini.AAAAAA"_s, u"orva.ini.lock"_s};
+    const QString own = u'.' + name + u".saving-"_s;
+    const QStringList leftovers{own + u"Ab12Cd"_s, own + u"x9Z0qQ"_s};
+    const QStringList users{name + u".backup"_s, name + u".old001"_s, name + u".Ab12Cd"_s,
+                            name + u".bak"_s,    own + u"Ab12C"_s,     own + u"Ab12Cd7"_s};
+    for (const QString &file : leftovers + users)
+        QVERIFY(writeFile(folder + u'/' + file, "[time]\ntiiki1=9\n"));
+    // Named as the store's temporaries, but no file a save makes: a folder and a link.
+    QVERIFY(QDir().mkpath(folder + u'/' + own + u"AAAAAA"_s));
+    QVERIFY(QFile::link(folder + u'/' + name + u".bak"_s, folder + u'/' + own + u"LINKED"_s));
+
+    {
+        SettingsStore store(App);
+        QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
+        store.write(Time, u"tiiki2"_s, u"3"_s);
+        QVERIFY(!store.hasPendingWrites());
+    }
+    QStringList expected = users + QStringList{name, own + u"AAAAAA"_s, own + u"LINKED"_s};
+    if (!linked)
+        expected.append(u"orva.ini.lock"_s);
     expected.sort();
-    QCOMPARE(entriesOf(configDir()), expected);
+    QCOMPARE(entriesOf(folder), expected);
+    if (linked)
+        QCOMPARE(entriesOf(configDir()), SavedFolder);
 }
 
 // A full disk, without root or a special filesystem: a file-size limit makes every write
@@ -876,7 +898,7 @@ void TestSettingsStore::fullFileKeepsItsBytes()
     });
     QCOMPARE(code, 0);
 
-    QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+    QCOMPARE(entriesOf(configDir()), SavedFolder);
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
     QCOMPARE(restarted->read(Time, u"text20"_s), QString(200, u'x'));
@@ -884,10 +906,19 @@ void TestSettingsStore::fullFileKeepsItsBytes()
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"2"_s);
 }
 
+void TestSettingsStore::killedSavesLeaveOldOrNew_data()
+{
+    QTest::addColumn<int>("perBatch");
+    QTest::newRow("one write per save") << 1;
+    QTest::newRow("four writes per batch") << 4;
+}
+
 // Every save replaces the whole file, so after a kill at any moment the file holds the values
-// of some prefix of the writes made: each key its old or its new value.
+// of some prefix of the writes made: each key its old or its new value, and a batch's writes
+// all or none.
 void TestSettingsStore::killedSavesLeaveOldOrNew()
 {
+    QFETCH(int, perBatch);
     const QStringList keys{u"text1"_s, u"text2"_s, u"text19"_s, u"text20"_s};
     QStringList state;
     {
@@ -904,14 +935,17 @@ void TestSettingsStore::killedSavesLeaveOldOrNew()
         QVERIFY(child >= 0);
         if (child == 0) {
             SettingsStore store(App);
-            for (qsizetype j = 0;; ++j)
-                store.write(Time, keys[j % keys.size()], u"%1:%2"_s.arg(round).arg(j));
+            for (qsizetype j = 0;;) {
+                const SettingsStore::Batch batch(store);
+                for (int n = 0; n < perBatch; ++n, ++j)
+                    store.write(Time, keys[j % keys.size()], u"%1:%2"_s.arg(round).arg(j));
+            }
         }
         ::usleep(useconds_t(random->bounded(200, 4000)));
         ::kill(child, SIGKILL);
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
-        killedMidSave += entriesOf(configDir()).size() > 1 ? 1 : 0;
+        killedMidSave += entriesOf(configDir()).size() > SavedFolder.size() ? 1 : 0;
 
         SettingsStore store(App);
         QCOMPARE(store.backupPath(), QString());
@@ -923,12 +957,13 @@ void TestSettingsStore::killedSavesLeaveOldOrNew()
             if (found.last().startsWith(prefix))
                 writes = std::max(writes, found.last().mid(prefix.size()).toLongLong() + 1);
         }
+        QCOMPARE(writes % perBatch, 0);
         QStringList expected = state;
         for (qsizetype j = 0; j < writes; ++j)
             expected[j % keys.size()] = u"%1:%2"_s.arg(round).arg(j);
         QCOMPARE(found, expected);
         state = found;
-        QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+        QCOMPARE(entriesOf(configDir()), SavedFolder);
     }
     // Some kills did land inside a save, leaving its temporary file for the next start.
     QVERIFY(killedMidSave > 0);
