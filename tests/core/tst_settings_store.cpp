@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
+#include "folder_watch.h"
 #include "settings_store.h"
 
 #include <QDir>
@@ -7,10 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,6 +22,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -27,6 +34,7 @@
 
 using namespace Qt::StringLiterals;
 using orvanta::SettingsStore;
+using orvanta::testing::FolderWatch;
 
 namespace {
 
@@ -138,6 +146,15 @@ const QStringList SavedFolder{u"orva.ini"_s, u"orva.ini.lock"_s};
 
 enum NotRegular { Fifo, LinkToDevice, Socket };
 
+// What a test can see of one version of a file: replaced, rewritten or left alone.
+struct FileStampForTest
+{
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStampForTest &) const = default;
+};
+
 enum Obstacle { FolderIsPlainFile, FileIsFolder, FolderReadOnly, FileReadOnly, FileUnreadable };
 
 } // namespace
@@ -180,11 +197,25 @@ private slots:
     void killedSavesLeaveOldOrNew();
     void keyFileDropsLeadingFormFeed();
     void unkeptBrokenFileNeverReplaced();
+    void unreadableFileNeverReplacedInThatRun();
+    void sameValueSavedWhenFileChanged_data();
+    void sameValueSavedWhenFileChanged();
+    void twoCopiesNeverLoseAWrite();
+    void startLeavesAnotherCopysSaveAlone();
+    void lockInTheWayNeverBlocksASave_data();
+    void lockInTheWayNeverBlocksASave();
+    void glibTemporariesLookLikeUsersFiles();
+    void oversizedFileNeitherReadNorReplaced_data();
+    void oversizedFileNeitherReadNorReplaced();
+    void unchangedFileIsNotReadAgain();
+    void batchSavesOnce();
+    void secondOutageIsToldToo();
 
 private:
     QString configDir() const { return m_home->path() + u"/orva"_s; }
     QString configFile() const { return configDir() + u"/orva.ini"_s; }
     std::unique_ptr<SettingsStore> reopenFromDisk();
+    FileStampForTest stamp() const;
 
     std::unique_ptr<QTemporaryDir> m_home;
     int m_reopened = 0;
@@ -205,6 +236,16 @@ void TestSettingsStore::cleanup()
     while (it.hasNext())
         QFile::setPermissions(it.next(), Everyone);
     m_home.reset();
+}
+
+FileStampForTest TestSettingsStore::stamp() const
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(configFile()).constData(), &info) != 0)
+        return {};
+    return {info.st_ino, info.st_size, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 // A store on a copy of the bytes sees only what reached the disk, as the next run of the
@@ -996,6 +1037,349 @@ void TestSettingsStore::unkeptBrokenFileNeverReplaced()
     QVERIFY2(messages[0].contains(u"Permission denied"_s), qPrintable(messages[0]));
     QCOMPARE(readFile(configFile()), bytes);
     QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+}
+
+// A user's file at mode 000 at start: the run works from memory (the splash finds no first-run
+// flag and opens the first-run dialog, whose defaults stay in memory) and nothing of it lands
+// on the file, not even after the permission comes back.
+void TestSettingsStore::unreadableFileNeverReplacedInThatRun()
+{
+    QByteArray fixture = "# orva settings, key-file format\n[position]\nleft=1200\nwinstate=2\n"
+                         "[time]\noption47=true\ntext19=-5\ntext20=ニューヨーク\n";
+    for (int k = 1; k <= 9; ++k)
+        fixture += "tiiki" + QByteArray::number(k) + "=5\n";
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(writeFile(configFile(), fixture));
+    QVERIFY(QFile::setPermissions(m_home->path(), Everyone));
+    QVERIFY(QFile::setPermissions(configDir(), Everyone));
+    QVERIFY(QFile::setPermissions(configFile(), QFile::Permissions()));
+    std::optional<AsOrdinaryUser> user;
+    user.emplace();
+    if (!user->ok())
+        QSKIP("running as root and cannot act as an ordinary user");
+
+    QStringList messages;
+    SettingsStore store(App);
+    store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith(u"設定を読み込めません: "_s + configFile()),
+             qPrintable(messages[0]));
+    QVERIFY(store.isReadOnlyRun());
+    QCOMPARE(store.read(Time, u"option47"_s), QString());
+    {
+        const SettingsStore::Batch firstRunOk(store);
+        for (int k = 1; k <= 9; ++k)
+            store.write(Time, u"tiiki%1"_s.arg(k), u"1"_s);
+        store.write(Time, u"option47"_s, u"true"_s);
+        store.write(Time, u"text19"_s, u"9"_s);
+    }
+    QCOMPARE(store.read(Time, u"text19"_s), u"9"_s);
+
+    // The permission comes back while the program runs; the exit still saves nothing.
+    user.reset();
+    QVERIFY(QFile::setPermissions(configFile(), QFile::ReadOwner | QFile::WriteOwner));
+    store.write(Position, u"winstate"_s, u"0"_s);
+    store.write(Time, u"tiiki1"_s, u"3"_s);
+    QCOMPARE(store.read(Position, u"winstate"_s), u"0"_s);
+    QVERIFY(store.hasPendingWrites());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(readFile(configFile()), fixture);
+    QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+
+    // A later run reads the file: that run saves again.
+    SettingsStore later(App);
+    QVERIFY(!later.isReadOnlyRun());
+    QCOMPARE(later.read(Time, u"text20"_s), u"ニューヨーク"_s);
+    later.write(Time, u"tiiki1"_s, u"2"_s);
+    QVERIFY(!later.hasPendingWrites());
+}
+
+void TestSettingsStore::sameValueSavedWhenFileChanged_data()
+{
+    QTest::addColumn<bool>("byHand"); // else by another running copy
+    QTest::newRow("another copy") << false;
+    QTest::newRow("hand edit") << true;
+}
+
+// Copy A writes 1, copy B (or an editor) 3, A's user picks 1 again: the file must say 1.
+void TestSettingsStore::sameValueSavedWhenFileChanged()
+{
+    QFETCH(bool, byHand);
+    SettingsStore first(App);
+    first.write(Time, u"tiiki1"_s, u"1"_s);
+    first.write(Time, u"text20"_s, u"東京"_s);
+    if (byHand) {
+        QByteArray bytes = readFile(configFile());
+        bytes.replace("tiiki1=1", "tiiki1=3");
+        QVERIFY(writeFile(configFile(), bytes));
+    } else {
+        SettingsStore second(App);
+        second.write(Time, u"tiiki1"_s, u"3"_s);
+    }
+    first.write(Time, u"tiiki1"_s, u"1"_s);
+    QCOMPARE(first.read(Time, u"tiiki1"_s), u"1"_s);
+    auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"1"_s);
+    QCOMPARE(restarted->read(Time, u"text20"_s), u"東京"_s);
+
+    // A restart that writes what the file holds leaves its bytes and its time alone.
+    const QByteArray bytes = readFile(configFile());
+    const FileStampForTest before = stamp();
+    SettingsStore again(App);
+    again.write(Time, u"tiiki1"_s, u"1"_s);
+    again.write(Time, u"text20"_s, u"東京"_s);
+    QCOMPARE(stamp(), before);
+    QCOMPARE(readFile(configFile()), bytes);
+}
+
+// Two copies saving as fast as they can, each its own keys: every write of both is on disk.
+void TestSettingsStore::twoCopiesNeverLoseAWrite()
+{
+    constexpr int Writes = 150;
+    { SettingsStore(App).write(Time, u"start"_s, u"1"_s); }
+    std::array<pid_t, 2> copies{};
+    for (int c = 0; c < 2; ++c) {
+        copies[c] = ::fork();
+        QVERIFY(copies[c] >= 0);
+        if (copies[c] == 0) {
+            SettingsStore store(App);
+            int faults = 0;
+            store.setFaultHandler([&faults](const QString &) { ++faults; });
+            for (int n = 0; n < Writes; ++n)
+                store.write(Time, u"copy%1_%2"_s.arg(c).arg(n), QString::number(n));
+            ::_exit(faults == 0 && !store.hasPendingWrites() ? 0 : 1);
+        }
+    }
+    for (pid_t copy : copies) {
+        int status = 0;
+        QCOMPARE(::waitpid(copy, &status, 0), copy);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QStringList lost;
+    for (int c = 0; c < 2; ++c) {
+        for (int n = 0; n < Writes; ++n) {
+            if (restarted->read(Time, u"copy%1_%2"_s.arg(c).arg(n)) != QString::number(n))
+                lost.append(u"copy%1_%2"_s.arg(c).arg(n));
+        }
+    }
+    QCOMPARE(lost, QStringList());
+}
+
+// A second copy starting (and cleaning up) while the first one saves must not take the first
+// copy's temporary file from under it.
+void TestSettingsStore::startLeavesAnotherCopysSaveAlone()
+{
+    { SettingsStore(App).write(Time, u"start"_s, u"1"_s); }
+    const pid_t saver = ::fork();
+    QVERIFY(saver >= 0);
+    if (saver == 0) {
+        SettingsStore store(App);
+        int faults = 0;
+        store.setFaultHandler([&faults](const QString &) { ++faults; });
+        for (int n = 0; n < 300; ++n)
+            store.write(Time, u"text20"_s, QString::number(n));
+        ::_exit(faults == 0 && !store.hasPendingWrites() ? 0 : 1);
+    }
+    int status = 0;
+    int starts = 0;
+    while (::waitpid(saver, &status, WNOHANG) == 0) {
+        const SettingsStore starting(App);
+        ++starts;
+    }
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(starts > 0);
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"text20"_s), u"299"_s);
+}
+
+void TestSettingsStore::lockInTheWayNeverBlocksASave_data()
+{
+    QTest::addColumn<bool>("folder"); // else a copy that holds the lock and does not let go
+    QTest::newRow("folder where the lock file goes") << true;
+    QTest::newRow("lock held by a stuck copy") << false;
+}
+
+void TestSettingsStore::lockInTheWayNeverBlocksASave()
+{
+    QFETCH(bool, folder);
+    QVERIFY(QDir().mkpath(configDir()));
+    const QString lockPath = configFile() + u".lock"_s;
+    int holder = -1;
+    if (folder) {
+        QVERIFY(QDir().mkpath(lockPath));
+    } else {
+        // flock() locks belong to an open file: this one conflicts with the store's own.
+        holder = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                        0600);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    }
+    {
+        SettingsStore store(App);
+        store.write(Time, u"tiiki1"_s, u"2"_s);
+        QVERIFY(!store.hasPendingWrites());
+    }
+    if (holder >= 0)
+        ::close(holder);
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"2"_s);
+}
+
+// Why the store names its own temporaries: GLib's atomic save puts the file's name plus six
+// letters or digits beside it, a name that a user's `orva.ini.backup` also has, so a clean-up
+// of GLib's leftovers cannot tell them from the user's files.
+void TestSettingsStore::glibTemporariesLookLikeUsersFiles()
+{
+    QVERIFY(QDir().mkpath(configDir()));
+    FolderWatch watch(configDir(), IN_CREATE);
+    QVERIFY(watch.ok());
+    QVERIFY(g_file_set_contents_full(QFile::encodeName(configFile()).constData(), "[time]\n", -1,
+                                     G_FILE_SET_CONTENTS_CONSISTENT, 0666, nullptr));
+    QStringList created;
+    for (const auto &[mask, name] : watch.events())
+        created.append(name);
+    QCOMPARE(created.size(), 1);
+    static const QRegularExpression userLike(u"^orva\\.ini\\.[A-Za-z0-9]{6}$"_s);
+    QVERIFY2(userLike.match(created[0]).hasMatch(), qPrintable(created[0]));
+    QVERIFY(userLike.match(u"orva.ini.backup"_s).hasMatch());
+}
+
+void TestSettingsStore::oversizedFileNeitherReadNorReplaced_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("sparse"); // else text, a key file that merely is too long
+    QTest::newRow("text just over the limit") << SettingsStore::MaxFileSize + 1 << false;
+    QTest::newRow("2 GiB sparse file") << (qint64(2) << 30) << true;
+}
+
+// Reading a huge file whole held the start for many seconds and took gigabytes.
+void TestSettingsStore::oversizedFileNeitherReadNorReplaced()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, sparse);
+    QVERIFY(QDir().mkpath(configDir()));
+    if (sparse) {
+        QFile file(configFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    } else {
+        QByteArray text = "[time]\ntiiki1=2\n";
+        while (text.size() < size)
+            text += "# " + QByteArray(76, 'x') + '\n';
+        text.truncate(size - 1);
+        text += '\n';
+        QVERIFY(writeFile(configFile(), text));
+    }
+    const FileStampForTest before = stamp();
+    QCOMPARE(before.size, size);
+
+    QStringList messages;
+    {
+        SettingsStore store(App);
+        store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+        QVERIFY(store.isReadOnlyRun());
+        QCOMPARE(store.backupPath(), QString());
+        QCOMPARE(store.read(Time, u"tiiki1"_s, u"absent"_s), u"absent"_s);
+        store.write(Time, u"tiiki1"_s, u"4"_s);
+        QCOMPARE(store.read(Time, u"tiiki1"_s), u"4"_s);
+    }
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(QString::fromUtf8(std::strerror(EFBIG))), qPrintable(messages[0]));
+    QCOMPARE(stamp(), before);
+    QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+}
+
+// A save reads the file again only when it changed since this run last read or wrote it.
+void TestSettingsStore::unchangedFileIsNotReadAgain()
+{
+    SettingsStore first(App);
+    first.write(Time, u"tiiki1"_s, u"2"_s);
+    FolderWatch watch(configDir(), IN_OPEN);
+    QVERIFY(watch.ok());
+    for (int row = 1; row <= 4; ++row)
+        first.write(Time, u"tiiki2"_s, QString::number(row));
+    QCOMPARE(watch.count(IN_OPEN, u"orva.ini"_s), 0);
+
+    SettingsStore(App).write(Time, u"tiiki3"_s, u"5"_s);
+    watch.events();
+    first.write(Time, u"tiiki4"_s, u"3"_s);
+    QCOMPARE(watch.count(IN_OPEN, u"orva.ini"_s), 1);
+    QCOMPARE(first.read(Time, u"tiiki3"_s), u"5"_s);
+}
+
+// The writes of one action reach the file in one rename at its end; nested batches save once.
+void TestSettingsStore::batchSavesOnce()
+{
+    SettingsStore store(App);
+    store.write(Time, u"tiiki1"_s, u"4"_s);
+    FolderWatch watch(configDir(), IN_MOVED_TO);
+    QVERIFY(watch.ok());
+    {
+        const SettingsStore::Batch action(store);
+        for (int k = 1; k <= 9; ++k)
+            store.write(Time, u"tiiki%1"_s.arg(k), u"1"_s);
+        {
+            const SettingsStore::Batch inner(store);
+            store.write(Time, u"text19"_s, u"9"_s);
+            store.write(Time, u"text20"_s, u"東京"_s);
+        }
+        QCOMPARE(watch.count(IN_MOVED_TO, u"orva.ini"_s), 0);
+        QCOMPARE(store.read(Time, u"text20"_s), u"東京"_s);
+        // Until the action ends, the file holds the state before it.
+        const auto meanwhile = reopenFromDisk();
+        QVERIFY(meanwhile);
+        QCOMPARE(meanwhile->read(Time, u"tiiki1"_s), u"4"_s);
+        QCOMPARE(meanwhile->read(Time, u"text19"_s), QString());
+        QVERIFY(store.hasPendingWrites());
+    }
+    QCOMPARE(watch.count(IN_MOVED_TO, u"orva.ini"_s), 1);
+    QVERIFY(!store.hasPendingWrites());
+    {
+        // An action that changes nothing saves nothing.
+        const SettingsStore::Batch action(store);
+        store.write(Time, u"tiiki1"_s, u"1"_s);
+        store.write(Time, u"text20"_s, u"東京"_s);
+    }
+    QCOMPARE(watch.count(IN_MOVED_TO, u"orva.ini"_s), 0);
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki9"_s), u"1"_s);
+    QCOMPARE(restarted->read(Time, u"text20"_s), u"東京"_s);
+}
+
+// A disk that fills, empties and fills again: the second outage is told as the first was.
+void TestSettingsStore::secondOutageIsToldToo()
+{
+    int faults = 0;
+    SettingsStore store(App);
+    store.setFaultHandler([&faults](const QString &) { ++faults; });
+    const auto blockSaves = [this] {
+        return QDir().rename(configDir(), configDir() + u".away"_s) &&
+               writeFile(configDir(), QByteArray());
+    };
+    const auto allowSaves = [this] {
+        return QFile::remove(configDir()) && QDir().rename(configDir() + u".away"_s, configDir());
+    };
+    store.write(Time, u"tiiki1"_s, u"1"_s);
+    QVERIFY(blockSaves());
+    store.write(Time, u"tiiki1"_s, u"2"_s);
+    store.write(Time, u"tiiki2"_s, u"2"_s);
+    QCOMPARE(faults, 1);
+    QVERIFY(allowSaves());
+    store.write(Time, u"tiiki3"_s, u"2"_s);
+    QVERIFY(!store.hasPendingWrites());
+    QCOMPARE(faults, 1);
+    QVERIFY(blockSaves());
+    store.write(Position, u"winstate"_s, u"0"_s);
+    QCOMPARE(faults, 2);
+    QVERIFY(allowSaves());
 }
 
 // GLib's key-file parser drops whitespace at the start of a value, and its format has escapes
