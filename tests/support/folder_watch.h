@@ -54,12 +54,14 @@ public:
         }
     }
 
-    // How many events of `mask` named `name` came since the last call.
-    int count(uint32_t mask, const QString &name)
+    // How many events of `mask` (named `name`, or any) came since the last call. The kernel
+    // merges an event into an identical one not yet read, so count saves by their temporary
+    // files, whose names differ: IN_MOVED_FROM, not IN_MOVED_TO of the settings file.
+    int count(uint32_t mask, const QString &name = QString())
     {
         int n = 0;
         for (const auto &[what, entry] : events())
-            n += (what & mask) && entry == name ? 1 : 0;
+            n += (what & mask) && (name.isEmpty() || entry == name) ? 1 : 0;
         return n;
     }
 
