@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 using namespace orvanta;
@@ -134,29 +135,55 @@ QString decodeValue(QByteArrayView raw)
             continue;
         }
         switch (const char c = raw[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '\\': out += '\\'; break;
-        default: out += '\\'; out += c; break;
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        default:
+            out += '\\';
+            out += c;
+            break;
         }
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return decoder(out);
 }
 
+// The format's names: no brackets (a key's locale suffix aside, which no key of the program
+// has) and no control characters. Lines with other names are no entries; the store keeps them
+// as they stand, but may move them within their group.
+bool isName(QByteArrayView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const char c : name) {
+        if (c == '[' || c == ']' || (uchar(c) < 0x20) || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 // (group, key) -> value of every entry line, the last of a name winning as in any key file.
-// Lines end at LF, CR LF, a CR alone, or CRs before a LF. A group header's name is what its
-// brackets hold; a line that only begins like one names its lines by the whole line, so that
-// what follows a header the format refuses stays apart from the group before it.
+// Lines end at LF, CR LF, a CR alone, or CRs before a LF. What follows a header with a name
+// the format refuses, or no header at all, is no entry.
 using Entries = std::map<std::pair<QByteArray, QByteArray>, QString>;
 Entries entriesOf(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     Entries entries;
-    QByteArray group = "\x01" "before any group";
+    std::optional<QByteArray> group;
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = start;
@@ -173,15 +200,17 @@ Entries entriesOf(QByteArrayView bytes)
             continue;
         if (line.startsWith('[')) {
             const QByteArrayView header = trimEnd(line);
-            group = header.endsWith(']') ? header.sliced(1, header.size() - 2).toByteArray()
-                                         : header.toByteArray();
+            const QByteArrayView name = header.sliced(1, std::max<qsizetype>(header.size() - 2, 0));
+            group.reset();
+            if (header.endsWith(']') && isName(name))
+                group = name.toByteArray();
             continue;
         }
         const qsizetype equals = line.indexOf('=');
-        if (equals < 0)
+        const QByteArrayView key = equals < 0 ? QByteArrayView() : trimEnd(line.first(equals));
+        if (!group || !isName(key))
             continue;
-        entries[{group, trimEnd(line.first(equals)).toByteArray()}] =
-            decodeValue(trimStart(line.sliced(equals + 1)));
+        entries[{*group, key.toByteArray()}] = decodeValue(trimStart(line.sliced(equals + 1)));
     }
     return entries;
 }
@@ -237,8 +266,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Each key of the program, spelled as the store writes it, reads as the input gives it.
     const auto checkCatalogue = [&given](const std::vector<QString> &values, const char *when) {
         for (size_t i = 0; i < catalogue().size(); ++i) {
-            const auto name = std::pair{catalogue()[i].section.toUtf8(),
-                                        catalogue()[i].name.toUtf8()};
+            const auto name =
+                std::pair{catalogue()[i].section.toUtf8(), catalogue()[i].name.toUtf8()};
             const auto entry = given.find(name);
             if (entry != given.end() && name.second != keys::clockZoneName().toUtf8() &&
                 values[i] != entry->second)
@@ -274,8 +303,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (found == kept.end())
             fail("a save lost the entry", shown(name, value));
         if (found->second != value)
-            fail("a save changed the entry", shown(name, value) + QStringLiteral(" -> \"") +
-                                                 found->second + QLatin1Char('"'));
+            fail("a save changed the entry",
+                 shown(name, value) + QStringLiteral(" -> \"") + found->second + QLatin1Char('"'));
     }
     const SettingsStore later(keys::application());
     if (!later.backupPath().isEmpty())

@@ -193,26 +193,31 @@ QString utf8Text(const char *bytes)
     return decoder(QByteArrayView(bytes));
 }
 
+// GLib keeps a hand-written backslash that starts no escape, but drops one at the very end of
+// the value (and, after a bad escape, warns about its own error handling): that one is taken
+// off before GLib decodes the rest and put back after, so that "東京\" reads as typed.
 QString valueText(GKeyFile *file, const char *group, const char *key)
 {
-    GError *error = nullptr;
-    gchar *text = g_key_file_get_string(file, group, key, &error);
-    gchar *raw = error ? g_key_file_get_value(file, group, key, nullptr) : nullptr;
-    // GLib keeps a hand-written backslash that starts no escape, with an error, but drops one
-    // at the very end of the value: put that one back, so that "東京\" reads as typed.
-    QString value = utf8Text(text ? text : raw);
-    if (text && raw) {
-        const QByteArrayView spelled(raw);
-        qsizetype backslashes = 0;
-        while (backslashes < spelled.size() && spelled[spelled.size() - 1 - backslashes] == '\\')
-            ++backslashes;
-        if (backslashes % 2 == 1)
-            value += u'\\';
-    }
-    g_free(text);
+    gchar *raw = g_key_file_get_value(file, group, key, nullptr);
+    QByteArray spelled(raw);
     g_free(raw);
-    if (error)
-        g_error_free(error);
+    qsizetype backslashes = 0;
+    while (backslashes < spelled.size() && spelled[spelled.size() - 1 - backslashes] == '\\')
+        ++backslashes;
+    const bool trailing = backslashes % 2 == 1;
+    GKeyFile *scratch = nullptr;
+    if (trailing) {
+        spelled.chop(1);
+        scratch = g_key_file_new();
+        g_key_file_set_value(scratch, group, key, spelled.constData());
+    }
+    gchar *text = g_key_file_get_string(scratch ? scratch : file, group, key, nullptr);
+    QString value = utf8Text(text ? text : spelled.constData());
+    g_free(text);
+    if (scratch)
+        g_key_file_free(scratch);
+    if (trailing)
+        value += u'\\';
     return value;
 }
 
@@ -713,7 +718,8 @@ bool SettingsStore::replaceFile(const QString &target, const QByteArray &data, i
         code = writeDurably(fd, data);
         if (::close(fd) != 0 && code == 0)
             code = errno;
-        if (code == 0 && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+        if (code == 0 &&
+            ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
             code = errno;
         if (code != 0)
             ::unlink(temporary.constData());
@@ -769,8 +775,7 @@ void SettingsStore::removeLeftoverTemporaries(const QString &target) const
     }
 }
 
-void SettingsStore::reportFault(const QString &where, const QString &reason,
-                                const QString &message)
+void SettingsStore::reportFault(const QString &where, const QString &reason, const QString &message)
 {
     if (m_faultReported)
         return;

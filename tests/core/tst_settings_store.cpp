@@ -245,7 +245,8 @@ FileStampForTest TestSettingsStore::stamp() const
     };
     if (::stat(QFile::encodeName(configFile()).constData(), &info) != 0)
         return {};
-    return {info.st_ino, info.st_size, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return {info.st_ino, info.st_size,
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 // A store on a copy of the bytes sees only what reached the disk, as the next run of the
@@ -590,7 +591,8 @@ void TestSettingsStore::brokenFileKeptAsBackup_data()
     // 東京 in a legacy Japanese encoding: decoding it would turn it into replacement characters.
     QTest::newRow("not UTF-8") << QByteArray("[time]\ntiiki1=2\ntext20=\x93\x8c\x8b\x9e\n") << 0;
     QTest::newRow("NUL bytes") << QByteArray("[time]\ntiiki1=2\0\0\0\n", 18) << 0;
-    QTest::newRow("UTF-8 cut short at the end") << QByteArray("[time]\ntiiki1=2\ntext20=\xE6\x9D") << 0;
+    QTest::newRow("UTF-8 cut short at the end")
+        << QByteArray("[time]\ntiiki1=2\ntext20=\xE6\x9D") << 0;
     QTest::newRow("UTF-16, earlier backups in the way")
         << QByteArray("\xff\xfe[\0t\0i\0m\0e\0]\0", 14) << 2;
 }
@@ -677,11 +679,11 @@ void TestSettingsStore::handEditedFiles_data()
         << "# orva settings, key-file format \n[time]\ntext20=\"東京\"\n"_ba << u"text20"_s
         << u"\"東京\""_s << QByteArray("format\n[time]\ntext20=\"東京\"\n");
     QTest::newRow("trailing backslash in the current format")
-        << keyFile + "[time]\ntext20=東京\\\n" << u"text20"_s << u"東京\\"_s
-        << QByteArray("\ntext20=東京\\\n");
+        << keyFile + "[time]\ntext20=東京\\\n"
+        << u"text20"_s << u"東京\\"_s << QByteArray("\ntext20=東京\\\n");
     QTest::newRow("escapes before a trailing backslash")
-        << keyFile + "[time]\ntext2=\\sC:\\\\\\\n" << u"text2"_s << u" C:\\\\"_s
-        << QByteArray("\ntext2=\\sC:\\\\\\\n");
+        << keyFile + "[time]\ntext2=\\sC:\\\\\\\n"
+        << u"text2"_s << u" C:\\\\"_s << QByteArray("\ntext2=\\sC:\\\\\\\n");
     QTest::newRow("backslash that is no key-file escape")
         << keyFile + "[time]\ntext2=C:\\Orva\n"
         << u"text2"_s << u"C:\\Orva"_s << QByteArray("\ntext2=C:\\Orva\n");
@@ -874,7 +876,7 @@ void TestSettingsStore::leftoverTemporariesRemoved()
     const QString own = u'.' + name + u".saving-"_s;
     const QStringList leftovers{own + u"Ab12Cd"_s, own + u"x9Z0qQ"_s};
     const QStringList users{name + u".backup"_s, name + u".old001"_s, name + u".Ab12Cd"_s,
-                            name + u".bak"_s,    own + u"Ab12C"_s,     own + u"Ab12Cd7"_s};
+                            name + u".bak"_s,    own + u"Ab12C"_s,    own + u"Ab12Cd7"_s};
     for (const QString &file : leftovers + users)
         QVERIFY(writeFile(folder + u'/' + file, "[time]\ntiiki1=9\n"));
     // Named as the store's temporaries, but no file a save makes: a folder and a link.
@@ -1137,7 +1139,9 @@ void TestSettingsStore::sameValueSavedWhenFileChanged()
 void TestSettingsStore::twoCopiesNeverLoseAWrite()
 {
     constexpr int Writes = 150;
-    { SettingsStore(App).write(Time, u"start"_s, u"1"_s); }
+    {
+        SettingsStore(App).write(Time, u"start"_s, u"1"_s);
+    }
     std::array<pid_t, 2> copies{};
     for (int c = 0; c < 2; ++c) {
         copies[c] = ::fork();
@@ -1173,7 +1177,9 @@ void TestSettingsStore::twoCopiesNeverLoseAWrite()
 // copy's temporary file from under it.
 void TestSettingsStore::startLeavesAnotherCopysSaveAlone()
 {
-    { SettingsStore(App).write(Time, u"start"_s, u"1"_s); }
+    {
+        SettingsStore(App).write(Time, u"start"_s, u"1"_s);
+    }
     const pid_t saver = ::fork();
     QVERIFY(saver >= 0);
     if (saver == 0) {
@@ -1215,8 +1221,8 @@ void TestSettingsStore::lockInTheWayNeverBlocksASave()
         QVERIFY(QDir().mkpath(lockPath));
     } else {
         // flock() locks belong to an open file: this one conflicts with the store's own.
-        holder = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                        0600);
+        holder =
+            ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(holder >= 0);
         QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
     }
@@ -1291,7 +1297,8 @@ void TestSettingsStore::oversizedFileNeitherReadNorReplaced()
         QCOMPARE(store.read(Time, u"tiiki1"_s), u"4"_s);
     }
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].contains(QString::fromUtf8(std::strerror(EFBIG))), qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(QString::fromUtf8(std::strerror(EFBIG))),
+             qPrintable(messages[0]));
     QCOMPARE(stamp(), before);
     QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
 }

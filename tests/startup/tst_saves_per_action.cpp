@@ -74,8 +74,7 @@ void TestSavesPerAction::restoreSavesOnce()
     // The dialog's load step writes the other map flags and the popups' empty custom cities.
     loadWindow();
     QCOMPARE(saves(), 1);
-    QCOMPARE(SettingsStore(keys::application()).read(keys::time(), keys::mapFlag(4)),
-             u"false"_s);
+    QCOMPARE(SettingsStore(keys::application()).read(keys::time(), keys::mapFlag(4)), u"false"_s);
     m_window.reset();
     // A later start with the same file writes nothing.
     loadWindow();
