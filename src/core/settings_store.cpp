@@ -551,7 +551,9 @@ void SettingsStore::adopt(KeyFile document)
     for (gchar **group = groups; *group; ++group) {
         gchar **keys = g_key_file_get_keys(file, *group, nullptr, nullptr);
         for (gchar **key = keys; key && *key; ++key) {
-            const QString spelled = QString::fromUtf8(*group) + u'/' + QString::fromUtf8(*key);
+            // As spelled: QString::fromUtf8 would drop a leading U+FEFF and so make "\uFEFFtime"
+            // the same group as "time".
+            const QString spelled = utf8Text(*group) + u'/' + utf8Text(*key);
             const QString name = spelled.toLower();
             const QString value = valueText(file, *group, *key);
             if (spelled == name) {

@@ -396,8 +396,10 @@ void TestSettingsStore::keysAreIndependent()
 void TestSettingsStore::handEditedFileIsLoaded()
 {
     QVERIFY(QDir().mkpath(configDir()));
+    // The last group's name begins with U+FEFF, as after joining two files: another group.
     const QByteArray fixture = "; edited by hand\n\n  [Time]  \n  TIIKI1 = 2\n\n"
-                               "[POSITION]\nLeft=120\n[time]\ntext20=東京\n";
+                               "[POSITION]\nLeft=120\n[time]\ntext20=東京\n"
+                               "[\xEF\xBB\xBFtime]\ntiiki1=7\n";
     QVERIFY(writeFile(configFile(), fixture));
     {
         SettingsStore store(u"orva"_s);
@@ -412,6 +414,7 @@ void TestSettingsStore::handEditedFileIsLoaded()
     // The odd spelling is gone, so no later load can prefer it over the new value.
     const QByteArray saved = readFile(configFile());
     QVERIFY2(!saved.contains("TIIKI1"), saved.constData());
+    QVERIFY2(saved.contains("[\xEF\xBB\xBFtime]\ntiiki1=7\n"), saved.constData());
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"3"_s);
