@@ -237,6 +237,7 @@ void CityDialog::selectOnly(int n)
 
 bool CityDialog::runLoadStep()
 {
+    const auto batch = m_settings.batch();
     showText(m_texts[form2::kClockZoneOffsetBox], m_settings.clockZoneText());
     showText(m_texts[form2::kClockZoneNameBox], m_settings.clockZoneName());
     setBoxReadOnly(m_texts[form2::kClockZoneOffsetBox], true);
@@ -273,6 +274,7 @@ void CityDialog::open(CityDialogHost &host)
     // that its load step makes rewrites the map flags. The sequence applies what was stored
     // when "設定" was pressed.
     const Settings settings(host.store());
+    const auto batch = settings.batch();
     std::array<std::optional<bool>, kMapCount + 1> mapFlags;
     for (int m = 1; m <= kMapCount; ++m)
         mapFlags[m] = settings.mapFlag(m);
@@ -412,6 +414,7 @@ QString CityDialog::popupCustomName(int popup) const
 
 void CityDialog::chooseMap(int map)
 {
+    const auto batch = m_settings.batch();
     m_settings.setMapFlag(map, true);
     for (int m = 1; m <= kMapCount; ++m) {
         if (m != map)
@@ -425,6 +428,7 @@ void CityDialog::chooseMap(int map)
 
 void CityDialog::choosePopupRow(int popup, int row)
 {
+    const auto batch = m_settings.batch();
     const int box = popupBox(currentMap(), popup);
     switch (row) {
     case kPopupHidden:

@@ -165,6 +165,7 @@ QString Settings::slotName(int slot) const
 
 void Settings::setSlotCity(int slot, const QString &offset, const QString &name)
 {
+    const SettingsStore::Batch batch(m_store);
     writeTime(keys::slotOffset(slot), offset);
     writeTime(keys::slotName(slot), name);
 }
@@ -188,6 +189,7 @@ QString Settings::clockZoneName() const
 
 void Settings::setClockZone(const QString &offset, const QString &name)
 {
+    const SettingsStore::Batch batch(m_store);
     writeTime(keys::clockZoneOffset(), offset);
     writeTime(keys::clockZoneName(), name);
 }
@@ -235,6 +237,7 @@ QString Settings::popupName(int popup) const
 
 void Settings::setPopupCity(int popup, const QString &offset, const QString &name)
 {
+    const SettingsStore::Batch batch(m_store);
     writeTime(keys::popupOffset(popup), offset);
     writeTime(keys::popupName(popup), name);
 }
@@ -276,6 +279,7 @@ std::optional<double> Settings::winState() const
 
 void Settings::setPlacement(int left, int top)
 {
+    const SettingsStore::Batch batch(m_store);
     m_store.write(keys::position(), keys::left(), QString::number(left));
     m_store.write(keys::position(), keys::top(), QString::number(top));
 }

@@ -7,6 +7,7 @@
 // caller spells a raw read or picks its own parser. A reading keeps its failure case (a text
 // that cannot be compared), because each reader's Part decides what that failure does.
 
+#include "settings_store.h"
 #include "zone_clock.h"
 
 #include <QString>
@@ -16,8 +17,6 @@
 #include <optional>
 
 namespace orvanta {
-
-class SettingsStore;
 
 // Reads an offset or choice text as a decimal number: surrounding spaces, a sign, digits and
 // one decimal point. Full-width digits, '＋', '－', '．' and the minus sign '−' count as
@@ -65,6 +64,10 @@ public:
     explicit Settings(SettingsStore &store);
     Settings(const Settings &) = delete;
     Settings &operator=(const Settings &) = delete;
+
+    // Held for the length of one user action or sequence: its writes reach the file in one
+    // save when the outermost batch ends.
+    [[nodiscard]] SettingsStore::Batch batch() const { return SettingsStore::Batch(m_store); }
 
     // Slot k (1..9). Choice tiiki k: 1..4 a preset row, 5 the custom row.
     Choice slotChoice(int slot) const;

@@ -14,9 +14,11 @@
 #include <glib/gstdio.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
@@ -25,14 +27,32 @@ namespace orvanta {
 
 namespace {
 
-// The first line of every file this store writes. Files without it were written by the
-// earlier INI store, whose quoting and escapes differ, and are read by its rules.
+// The first line of every file this store writes: dropped when read, written again by each
+// save. A file without it is read as a plain key file.
 constexpr QByteArrayView FormatLine = "# orva settings, key-file format";
+
+// What a save's temporary file is called beside the file it replaces: a hidden name with a
+// word of its own, so that the clean-up at start can never take a user's `orva.ini.backup`.
+// GLib's own temporaries are the file's name plus six letters or digits, which a user's file
+// may well be.
+constexpr QLatin1StringView TemporaryInfix(".saving-");
+
+// How long a save waits for another running copy to finish its own. A holder that died has
+// lost its lock already; this only bounds the wait behind a live copy stuck in a slow save.
+constexpr int LockWaitMs = 1000;
 
 // Marks a line that the key-file parser would refuse (a ';' comment, a line that is no
 // entry) and that is therefore carried through as a comment, so that it can be written back
 // exactly as it stood.
 constexpr QByteArrayView CarriedLine = "#\x01";
+
+// Told once, at start, when the file is there but cannot be taken: the run then goes on from
+// memory and leaves the file for a later run.
+QString readFaultMessage(const QString &file, const QString &reason)
+{
+    return u"設定を読み込めません: %1\n%2\nこの実行中の変更は保存されません。"_s.arg(
+        QDir::toNativeSeparators(file), reason);
+}
 
 // Names the settings file, and the folder as well when the folder is what refuses.
 QString saveFaultMessage(const QString &file, const QString &where, const QString &reason)
@@ -47,39 +67,6 @@ QString errnoText(int code)
     return QString::fromUtf8(g_strerror(code));
 }
 
-// GLib turns errno into a GFileError; the user is told the system's own words for it.
-QString fileErrorReason(const GError *error, int *errnoOut)
-{
-    static const std::pair<int, int> codes[] = {
-        {G_FILE_ERROR_EXIST, EEXIST}, {G_FILE_ERROR_ISDIR, EISDIR},
-        {G_FILE_ERROR_ACCES, EACCES}, {G_FILE_ERROR_NAMETOOLONG, ENAMETOOLONG},
-        {G_FILE_ERROR_NOENT, ENOENT}, {G_FILE_ERROR_NOTDIR, ENOTDIR},
-        {G_FILE_ERROR_NXIO, ENXIO},   {G_FILE_ERROR_NODEV, ENODEV},
-        {G_FILE_ERROR_ROFS, EROFS},   {G_FILE_ERROR_TXTBSY, ETXTBSY},
-        {G_FILE_ERROR_FAULT, EFAULT}, {G_FILE_ERROR_LOOP, ELOOP},
-        {G_FILE_ERROR_NOSPC, ENOSPC}, {G_FILE_ERROR_NOMEM, ENOMEM},
-        {G_FILE_ERROR_MFILE, EMFILE}, {G_FILE_ERROR_NFILE, ENFILE},
-        {G_FILE_ERROR_BADF, EBADF},   {G_FILE_ERROR_INVAL, EINVAL},
-        {G_FILE_ERROR_PIPE, EPIPE},   {G_FILE_ERROR_AGAIN, EAGAIN},
-        {G_FILE_ERROR_INTR, EINTR},   {G_FILE_ERROR_IO, EIO},
-        {G_FILE_ERROR_PERM, EPERM},   {G_FILE_ERROR_NOSYS, ENOSYS},
-    };
-    *errnoOut = 0;
-    if (error->domain == G_FILE_ERROR) {
-        for (const auto &[fileError, code] : codes) {
-            if (error->code == fileError) {
-                *errnoOut = code;
-                return errnoText(code);
-            }
-        }
-    }
-    // Errors without a GFileError of their own (a file too large, a quota) end GLib's
-    // message with the system's text.
-    const QString message = QString::fromUtf8(error->message);
-    const qsizetype colon = message.lastIndexOf(u": "_s);
-    return colon < 0 ? message : message.mid(colon + 2);
-}
-
 // By the effective user, the one whose rights the save will run with.
 bool writableByUs(const QByteArray &path)
 {
@@ -91,6 +78,27 @@ bool writableByUs(const QByteArray &path)
 bool isText(QByteArrayView bytes)
 {
     return g_utf8_validate_len(bytes.data(), gsize(bytes.size()), nullptr);
+}
+
+// CR LF, a CR alone and stray CRs before a LF all end a line, whatever editor or system wrote
+// the file; a CR is never part of a value.
+QByteArray withNewlines(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        qsizetype next = i;
+        while (next < text.size() && text[next] == '\r')
+            ++next;
+        if (next < text.size() && text[next] == '\n')
+            i = next;
+        out += '\n';
+    }
+    return out;
 }
 
 bool parsesAlone(const QByteArray &text)
@@ -177,86 +185,6 @@ QByteArray restoreCarriedLines(QByteArrayView text)
     return out;
 }
 
-int digitValue(QChar c, int base)
-{
-    const char16_t u = c.unicode();
-    const int value = (u >= u'0' && u <= u'9')   ? u - u'0'
-                      : (u >= u'a' && u <= u'f') ? u - u'a' + 10
-                      : (u >= u'A' && u <= u'F') ? u - u'A' + 10
-                                                 : 99;
-    return value < base ? value : -1;
-}
-
-// The earlier INI store's value syntax: double quotes protect spaces and punctuation, C-like
-// backslash escapes, and a leading '@' that marks a typed value ("@@" is a literal '@').
-// Spaces outside quotes at either end are no part of the value. A hand-edited comma stays a
-// comma and a backslash that starts no escape stays a backslash.
-QString legacyText(const QString &raw)
-{
-    QString out;
-    out.reserve(raw.size());
-    qsizetype protectedUntil = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw.at(i);
-        if (c == u'"') {
-            quoted = !quoted;
-            protectedUntil = out.size();
-            continue;
-        }
-        if (c != u'\\' || i + 1 == raw.size()) {
-            out += c;
-            if (quoted)
-                protectedUntil = out.size();
-            continue;
-        }
-        const QChar e = raw.at(++i);
-        static constexpr std::pair<char16_t, char16_t> simple[] = {
-            {u'a', u'\a'},  {u'b', u'\b'}, {u'f', u'\f'}, {u'n', u'\n'},  {u'r', u'\r'},
-            {u't', u'\t'},  {u'v', u'\v'}, {u'"', u'"'},  {u'\'', u'\''}, {u'?', u'?'},
-            {u'\\', u'\\'}, {u';', u';'},  {u',', u','},  {u's', u' '},
-        };
-        bool done = false;
-        for (const auto &[letter, meaning] : simple) {
-            if (e == letter) {
-                out += QChar(meaning);
-                done = true;
-                break;
-            }
-        }
-        if (!done) {
-            const int base = e == u'x' ? 16 : (e >= u'0' && e <= u'7') ? 8 : 0;
-            qsizetype j = e == u'x' ? i + 1 : i;
-            char32_t code = 0;
-            const qsizetype first = j;
-            while (base && j < raw.size() && digitValue(raw.at(j), base) >= 0)
-                code = code * base + char32_t(digitValue(raw.at(j++), base));
-            if (base && j > first) {
-                out += QString::fromUcs4(&code, 1);
-                i = j - 1;
-            } else {
-                out += u'\\';
-                out += e;
-            }
-        }
-        protectedUntil = out.size();
-    }
-    qsizetype end = out.size();
-    while (end > protectedUntil && out.at(end - 1).isSpace())
-        --end;
-    out.truncate(end);
-
-    if (out.startsWith(u"@@"))
-        return out.mid(1);
-    if (out == u"@Invalid()")
-        return QString();
-    for (const QStringView typed : {u"@String(", u"@ByteArray("}) {
-        if (out.startsWith(typed) && out.endsWith(u')'))
-            return out.mid(typed.size(), out.size() - typed.size() - 1);
-    }
-    return out;
-}
-
 // A stored text exactly as its bytes spell it: QString::fromUtf8 drops a byte-order mark at
 // the start, which in a value is a character the user's text began with.
 QString utf8Text(const char *bytes)
@@ -265,17 +193,31 @@ QString utf8Text(const char *bytes)
     return decoder(QByteArrayView(bytes));
 }
 
+// GLib keeps a hand-written backslash that starts no escape, but drops one at the very end of
+// the value (and, after a bad escape, warns about its own error handling): that one is taken
+// off before GLib decodes the rest and put back after, so that "東京\" reads as typed.
 QString valueText(GKeyFile *file, const char *group, const char *key)
 {
-    if (gchar *text = g_key_file_get_string(file, group, key, nullptr)) {
-        const QString value = utf8Text(text);
-        g_free(text);
-        return value;
-    }
-    // A hand-written backslash that is no key-file escape: the text as it stands.
     gchar *raw = g_key_file_get_value(file, group, key, nullptr);
-    const QString value = utf8Text(raw);
+    QByteArray spelled(raw);
     g_free(raw);
+    qsizetype backslashes = 0;
+    while (backslashes < spelled.size() && spelled[spelled.size() - 1 - backslashes] == '\\')
+        ++backslashes;
+    const bool trailing = backslashes % 2 == 1;
+    GKeyFile *scratch = nullptr;
+    if (trailing) {
+        spelled.chop(1);
+        scratch = g_key_file_new();
+        g_key_file_set_value(scratch, group, key, spelled.constData());
+    }
+    gchar *text = g_key_file_get_string(scratch ? scratch : file, group, key, nullptr);
+    QString value = utf8Text(text ? text : spelled.constData());
+    g_free(text);
+    if (scratch)
+        g_key_file_free(scratch);
+    if (trailing)
+        value += u'\\';
     return value;
 }
 
@@ -314,7 +256,79 @@ qint64 nanoseconds(const struct timespec &time)
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+// Writes `data` to the new file `fd` and makes it durable; 0 or the errno of the failure.
+int writeDurably(int fd, QByteArrayView data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += n;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
 } // namespace
+
+// Serialises the read, merge and rename of running copies of the program, so that none loses
+// another's write. flock() is dropped by the kernel when its holder ends, however it ends, so a
+// lock file left behind never blocks anyone; a lock that cannot be had in time (a copy stuck
+// in a slow save, a folder where the lock file should be) leaves the save unserialised rather
+// than stalling the window.
+class SettingsStore::SaveLock
+{
+public:
+    explicit SaveLock(const QString &settingsPath)
+    {
+        const QByteArray path = QFile::encodeName(settingsPath + u".lock"_s);
+        const int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        m_fd = ::open(path.constData(), O_RDWR | flags, 0600);
+        // Another user's lock file (a copy once run through sudo) still takes a lock for reading.
+        if (m_fd < 0 && errno == EACCES)
+            m_fd = ::open(path.constData(), O_RDONLY | flags, 0600);
+        struct stat info
+        {
+        };
+        if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
+            return;
+        int pauseMs = 1;
+        for (int waitedMs = 0;; waitedMs += pauseMs, pauseMs = std::min(pauseMs * 2, 16)) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                m_held = true;
+                return;
+            }
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waitedMs >= LockWaitMs)
+                return;
+            ::usleep(useconds_t(pauseMs) * 1000);
+        }
+    }
+    ~SaveLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+SettingsStore::Batch::Batch(SettingsStore &store) : m_store(store)
+{
+    ++m_store.m_batchDepth;
+}
+
+SettingsStore::Batch::~Batch()
+{
+    if (--m_store.m_batchDepth == 0 && !m_store.m_pending.isEmpty())
+        m_store.save();
+}
 
 void SettingsStore::KeyFileDeleter::operator()(_GKeyFile *file) const
 {
@@ -334,6 +348,7 @@ SettingsStore::SettingsStore(const QString &application)
     : m_path(filePathFor(application)), m_document(g_key_file_new())
 {
     Loaded disk = loadFile();
+    m_target = disk.target;
     removeLeftoverTemporaries(disk.target);
     switch (disk.state) {
     case Disk::Loaded:
@@ -354,8 +369,12 @@ SettingsStore::SettingsStore(const QString &application)
     }
     case Disk::NotRegular:
     case Disk::Unreadable:
-        // Told now, while the program shows what it starts with instead of the file.
-        reportFault(disk.target, disk.reason);
+    case Disk::TooLarge:
+        // What this run starts with is not what the file holds: a save would lay it over the
+        // user's settings as soon as the file could be read again. Told now, while the
+        // program shows what it starts with instead of the file.
+        m_readOnlyRun = true;
+        reportFault(disk.target, disk.reason, readFaultMessage(m_path, disk.reason));
         break;
     case Disk::Absent:
         break;
@@ -387,6 +406,9 @@ QString SettingsStore::read(const QString &section, const QString &key,
 
 void SettingsStore::write(const QString &section, const QString &key, const QString &value)
 {
+    // "Unchanged" means unchanged on disk: another copy or a hand edit may have changed the
+    // file since this run last read it.
+    refresh();
     const QString name = cacheKey(section, key);
     const auto stored = m_values.constFind(name);
     const bool unchanged = stored != m_values.cend() && *stored == value;
@@ -397,7 +419,8 @@ void SettingsStore::write(const QString &section, const QString &key, const QStr
         ++m_revision;
         m_pending.insert(name, {section.toLower(), key.toLower()});
     }
-    save();
+    if (m_batchDepth == 0)
+        save();
 }
 
 QString SettingsStore::cacheKey(const QString &section, const QString &key)
@@ -456,11 +479,23 @@ SettingsStore::Loaded SettingsStore::loadFile() const
     }
     result.stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
                              nanoseconds(info.st_ctim)};
+    // Reading and parsing a huge file would hold the window (and a polite kill) for as long
+    // as it takes, and hold it all in memory; the file may also grow while it is read.
+    const auto tooLarge = [&result, fd] {
+        ::close(fd);
+        result.state = Disk::TooLarge;
+        result.reason = errnoText(EFBIG);
+        return std::move(result);
+    };
+    if (info.st_size > MaxFileSize)
+        return tooLarge();
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             bytes.append(buffer, n);
+            if (bytes.size() > MaxFileSize)
+                return tooLarge();
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -479,14 +514,15 @@ SettingsStore::Loaded SettingsStore::loadFile() const
         result.state = Disk::NotText;
         return result;
     }
-    const bool legacy = !(text.startsWith(FormatLine) &&
-                          (text.size() == FormatLine.size() || text.at(FormatLine.size()) == '\n' ||
-                           text.at(FormatLine.size()) == '\r'));
-    if (!legacy) {
-        const qsizetype newline = text.indexOf('\n');
-        text = newline < 0 ? QByteArrayView() : text.sliced(newline + 1);
-    }
-    const QByteArray accepted = carryUnknownLines(text);
+    const QByteArray normalised = withNewlines(text);
+    QByteArrayView lines(normalised);
+    const qsizetype firstEnd = lines.indexOf('\n');
+    const QByteArrayView first = firstEnd < 0 ? lines : lines.first(firstEnd);
+    // Each save writes the format line again; one that an editor gave a trailing space is
+    // still that line, not a comment to keep below the new one.
+    if (first.toByteArray().trimmed() == FormatLine.toByteArray())
+        lines = firstEnd < 0 ? QByteArrayView() : lines.sliced(firstEnd + 1);
+    const QByteArray accepted = carryUnknownLines(lines);
     result.document.reset(g_key_file_new());
     GError *error = nullptr;
     if (!g_key_file_load_from_data(
@@ -500,21 +536,6 @@ SettingsStore::Loaded SettingsStore::loadFile() const
         result.state = Disk::NotText;
         result.document.reset();
         return result;
-    }
-    if (legacy) {
-        // From here on the document holds every value in the key-file syntax.
-        GKeyFile *file = result.document.get();
-        gchar **groups = g_key_file_get_groups(file, nullptr);
-        for (gchar **group = groups; *group; ++group) {
-            gchar **keys = g_key_file_get_keys(file, *group, nullptr, nullptr);
-            for (gchar **key = keys; key && *key; ++key) {
-                gchar *raw = g_key_file_get_value(file, *group, *key, nullptr);
-                setValueText(file, *group, *key, legacyText(utf8Text(raw)));
-                g_free(raw);
-            }
-            g_strfreev(keys);
-        }
-        g_strfreev(groups);
     }
     result.state = Disk::Loaded;
     return result;
@@ -530,7 +551,9 @@ void SettingsStore::adopt(KeyFile document)
     for (gchar **group = groups; *group; ++group) {
         gchar **keys = g_key_file_get_keys(file, *group, nullptr, nullptr);
         for (gchar **key = keys; key && *key; ++key) {
-            const QString spelled = QString::fromUtf8(*group) + u'/' + QString::fromUtf8(*key);
+            // As spelled: QString::fromUtf8 would drop a leading U+FEFF and so make "\uFEFFtime"
+            // the same group as "time".
+            const QString spelled = utf8Text(*group) + u'/' + utf8Text(*key);
             const QString name = spelled.toLower();
             const QString value = valueText(file, *group, *key);
             if (spelled == name) {
@@ -574,33 +597,71 @@ bool SettingsStore::keepAsBackup(QString *reason)
     return true;
 }
 
+std::optional<SettingsStore::FileStamp> SettingsStore::stampOnDisk() const
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+                     nanoseconds(info.st_ctim)};
+}
+
+// Takes in what another copy or a hand edit changed since this run last read or wrote the
+// file; a file that is as it was costs one stat, not a read and a parse.
+void SettingsStore::refresh()
+{
+    if (m_readOnlyRun || stampOnDisk() == m_stamp)
+        return;
+    Loaded disk = loadFile();
+    if (disk.state != Disk::Loaded)
+        return;
+    adopt(std::move(disk.document));
+    m_stamp = disk.stamp;
+    m_target = disk.target;
+}
+
 void SettingsStore::save()
 {
-    // The file as it is on disk now is the base, so that another instance's choices stay.
-    Loaded disk = loadFile();
-    QString target = disk.target;
-    const bool sameAsKnown = disk.state == Disk::Loaded && m_stamp && disk.stamp == m_stamp;
-    switch (disk.state) {
-    case Disk::Loaded:
-        if (!sameAsKnown)
+    // The file stays as the user left it until a later run has read it.
+    if (m_readOnlyRun)
+        return;
+    const QString home = QFileInfo(m_path).path();
+    if (g_mkdir_with_parents(QFile::encodeName(home).constData(), 0777) != 0) {
+        reportFault(home, errnoText(errno));
+        return;
+    }
+    const SaveLock lock(m_path);
+
+    // The file as it is on disk now is the base, so that another copy's choices stay.
+    QString target = m_target;
+    if (stampOnDisk() != m_stamp || !m_stamp) {
+        Loaded disk = loadFile();
+        target = disk.target;
+        switch (disk.state) {
+        case Disk::Loaded:
             adopt(std::move(disk.document));
-        break;
-    case Disk::Absent:
-        break;
-    case Disk::NotText: {
-        // Never replace a file that could not be kept.
-        QString reason;
-        if (!keepAsBackup(&reason)) {
-            reportFault(m_path, reason);
+            m_stamp = disk.stamp;
+            break;
+        case Disk::Absent:
+            break;
+        case Disk::NotText: {
+            // Never replace a file that could not be kept.
+            QString reason;
+            if (!keepAsBackup(&reason)) {
+                reportFault(m_path, reason);
+                return;
+            }
+            target = m_path;
+            break;
+        }
+        case Disk::NotRegular:
+        case Disk::Unreadable:
+        case Disk::TooLarge:
+            reportFault(disk.target, disk.reason);
             return;
         }
-        target = m_path;
-        break;
-    }
-    case Disk::NotRegular:
-    case Disk::Unreadable:
-        reportFault(disk.target, disk.reason);
-        return;
     }
 
     GKeyFile *file = m_document.get();
@@ -612,8 +673,6 @@ void SettingsStore::save()
     }
 
     const QByteArray targetPath = QFile::encodeName(target);
-    const QString folder = QFileInfo(target).path();
-    const QByteArray folderPath = QFile::encodeName(folder);
     struct stat info
     {
     };
@@ -623,73 +682,112 @@ void SettingsStore::save()
         reportFault(target, errnoText(errno));
         return;
     }
-    if (g_mkdir_with_parents(folderPath.constData(), 0777) != 0) {
+    const QString folder = QFileInfo(target).path();
+    if (g_mkdir_with_parents(QFile::encodeName(folder).constData(), 0777) != 0) {
         reportFault(folder, errnoText(errno));
         return;
     }
 
     gsize length = 0;
     gchar *body = g_key_file_to_data(file, &length, nullptr);
-    QByteArray data =
+    const QByteArray data =
         FormatLine.toByteArray() + '\n' + restoreCarriedLines(QByteArray(body, qsizetype(length)));
     g_free(body);
-
-    GError *error = nullptr;
-    const int mode = exists ? int(info.st_mode & 07777) : 0666;
-    if (!g_file_set_contents_full(
-            targetPath.constData(), data.constData(), gssize(data.size()),
-            GFileSetContentsFlags(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE),
-            mode, &error)) {
-        int code = 0;
-        const QString reason = fileErrorReason(error, &code);
-        g_error_free(error);
-        const bool folderRefuses =
-            (code == EACCES || code == EPERM || code == EROFS) && !writableByUs(folderPath);
-        reportFault(folderRefuses ? folder : target, reason);
+    if (!replaceFile(target, data, exists ? int(info.st_mode & 07777) : 0666))
         return;
-    }
+
     m_pending.clear();
-    if (::stat(targetPath.constData(), &info) == 0)
-        m_stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
-                            nanoseconds(info.st_ctim)};
+    m_target = target;
+    m_stamp = stampOnDisk();
+    // The outage is over; the next one is told again.
+    m_faultReported = false;
 }
 
-// A save killed between creating its temporary file and renaming it leaves the file behind;
-// GLib (and the earlier store) name it after the settings file plus six letters or digits.
+// Writes `data` to a temporary file beside `target`, durably, and renames it over `target`,
+// so that the file holds the old or the new text whenever the program is killed.
+bool SettingsStore::replaceFile(const QString &target, const QByteArray &data, int mode)
+{
+    const QFileInfo info(target);
+    const QString folder = info.path();
+    const QByteArray folderPath = QFile::encodeName(folder);
+    QByteArray temporary =
+        QFile::encodeName(folder + u"/."_s + info.fileName() + TemporaryInfix + u"XXXXXX"_s);
+    int code = 0;
+    const int fd = g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, mode);
+    if (fd < 0) {
+        code = errno;
+    } else {
+        code = writeDurably(fd, data);
+        if (::close(fd) != 0 && code == 0)
+            code = errno;
+        if (code == 0 &&
+            ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+            code = errno;
+        if (code != 0)
+            ::unlink(temporary.constData());
+    }
+    if (code != 0) {
+        const bool folderRefuses =
+            (code == EACCES || code == EPERM || code == EROFS) && !writableByUs(folderPath);
+        reportFault(folderRefuses ? folder : target, errnoText(code));
+        return false;
+    }
+    // The rename itself is durable only once the folder is.
+    const int folderFd = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
+// A save killed between creating its temporary file and renaming it leaves the file behind.
+// Only names that a save of this program makes are taken, only regular files of this user,
+// and only while no other copy can be saving: the lock is held by every save from its
+// temporary's creation to its rename.
 void SettingsStore::removeLeftoverTemporaries(const QString &target) const
 {
+    static const QRegularExpression six(u"^[A-Za-z0-9]{6}$"_s);
+    QList<QByteArray> leftovers;
     for (const QString &file : {m_path, target}) {
         const QFileInfo info(file);
         const QDir folder = info.dir();
-        static const QRegularExpression six(u"^\\.[A-Za-z0-9]{6}$"_s);
-        const QStringList names = folder.entryList({info.fileName() + u".??????"_s},
-                                                   QDir::Files | QDir::Hidden | QDir::System);
+        const QString prefix = u'.' + info.fileName() + TemporaryInfix;
+        const QStringList names =
+            folder.entryList({prefix + u"??????"_s}, QDir::Files | QDir::Hidden | QDir::System);
         for (const QString &name : names) {
-            if (!six.match(QStringView(name).sliced(info.fileName().size())).hasMatch())
-                continue;
-            const QByteArray path = QFile::encodeName(folder.filePath(name));
-            struct stat leftover
-            {
-            };
-            if (::lstat(path.constData(), &leftover) == 0 && S_ISREG(leftover.st_mode))
-                ::unlink(path.constData());
+            if (six.match(QStringView(name).sliced(prefix.size())).hasMatch())
+                leftovers.append(QFile::encodeName(folder.filePath(name)));
         }
         if (file == target)
             break;
     }
+    if (leftovers.isEmpty())
+        return;
+    const SaveLock lock(m_path);
+    if (!lock.held())
+        return;
+    for (const QByteArray &path : std::as_const(leftovers)) {
+        struct stat leftover
+        {
+        };
+        if (::lstat(path.constData(), &leftover) == 0 && S_ISREG(leftover.st_mode) &&
+            leftover.st_uid == ::geteuid())
+            ::unlink(path.constData());
+    }
 }
 
-void SettingsStore::reportFault(const QString &where, const QString &reason)
+void SettingsStore::reportFault(const QString &where, const QString &reason, const QString &message)
 {
     if (m_faultReported)
         return;
     m_faultReported = true;
-    const QString message = saveFaultMessage(m_path, where, reason);
-    qWarning().noquote() << QString(message).replace(u'\n', u' ');
+    const QString text = message.isEmpty() ? saveFaultMessage(m_path, where, reason) : message;
+    qWarning().noquote() << QString(text).replace(u'\n', u' ');
     if (m_onFault)
-        m_onFault(message);
+        m_onFault(text);
     else
-        m_untoldFault = message;
+        m_untoldFault = text;
 }
 
 } // namespace orvanta

@@ -21,16 +21,36 @@ namespace orvanta {
 // The per-user store of every choice that survives a restart: text values addressed by
 // section and key, one key file per application name. Names compare without regard to
 // letter case; values round-trip exactly. Reads come from memory; a write is on disk,
-// replaced atomically, when it returns. A save that fails leaves the file as it was and
-// keeps the value pending, to be saved with the next write.
+// replaced atomically, when it returns (or when the batch it is made in ends). A save that
+// fails leaves the file as it was and keeps the value pending, to be saved with the next
+// write. A file that exists but cannot be read at start is never replaced in that run.
 class SettingsStore
 {
 public:
-    // Called at most once per store, the first time the file cannot be read or written, with
-    // a message that names the file (or its folder) and the system's reason. The store goes
-    // on working on its values in memory. A fault found while the store was made is handed
-    // to the handler when it is set.
+    // Called once per outage, the first time the file cannot be read or written, with a
+    // message that names the file (or its folder) and the system's reason; after a save
+    // that succeeds, the next failure is told again. The store goes on working on its values
+    // in memory. A fault found while the store was made is handed to the handler when it is
+    // set.
     using FaultHandler = std::function<void(const QString &message)>;
+
+    // The writes made while a batch lives are saved once, together, when the outermost batch
+    // ends, so that the file holds the state before or after a whole action, never between.
+    class Batch
+    {
+    public:
+        explicit Batch(SettingsStore &store);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        SettingsStore &m_store;
+    };
+
+    // Settings files beyond this size are no settings this program wrote: neither read nor
+    // replaced.
+    static constexpr qint64 MaxFileSize = 1 << 20;
 
     // The store of `application`, kept in $XDG_CONFIG_HOME/<app>/<app>.ini (the name in
     // lower case, ~/.config when XDG_CONFIG_HOME is unset).
@@ -45,8 +65,8 @@ public:
     // The stored text, or `defaultValue` when the entry does not exist.
     QString read(const QString &section, const QString &key,
                  const QString &defaultValue = QString()) const;
-    // Stores `value`; writing the value already stored touches nothing, unless an earlier
-    // save failed, when it tries again to save everything pending.
+    // Stores `value`; writing the value that the file already holds touches nothing, unless
+    // an earlier save failed, when it tries again to save everything pending.
     void write(const QString &section, const QString &key, const QString &value);
 
     void setFaultHandler(FaultHandler handler);
@@ -61,6 +81,10 @@ public:
 
     // True while values written in this run have not reached the disk.
     bool hasPendingWrites() const { return !m_pending.isEmpty(); }
+
+    // True when the file was there at start but could not be read: this run keeps its values
+    // in memory only, and the file stays as it is for a later run to read.
+    bool isReadOnlyRun() const { return m_readOnlyRun; }
 
 private:
     struct KeyFileDeleter
@@ -78,18 +102,24 @@ private:
         qint64 changedNs = 0;
         bool operator==(const FileStamp &) const = default;
     };
-    enum class Disk { Absent, Loaded, NotRegular, Unreadable, NotText };
+    enum class Disk { Absent, Loaded, NotRegular, Unreadable, NotText, TooLarge };
     struct Loaded;
+    class SaveLock;
 
     Loaded loadFile() const;
+    std::optional<FileStamp> stampOnDisk() const;
+    void refresh();
     void adopt(KeyFile document);
     bool keepAsBackup(QString *reason);
     void save();
+    bool replaceFile(const QString &target, const QByteArray &data, int mode);
     void removeLeftoverTemporaries(const QString &target) const;
-    void reportFault(const QString &where, const QString &reason);
+    void reportFault(const QString &where, const QString &reason,
+                     const QString &message = QString());
     static QString cacheKey(const QString &section, const QString &key);
 
     QString m_path;
+    QString m_target; // the file that is read and replaced: m_path, or what its link names
     QString m_backupPath;
     KeyFile m_document;
     std::optional<FileStamp> m_stamp; // of the file as last read or written
@@ -101,6 +131,8 @@ private:
     FaultHandler m_onFault;
     QString m_untoldFault;
     bool m_faultReported = false;
+    bool m_readOnlyRun = false;
+    int m_batchDepth = 0;
     quint64 m_revision = 0;
 };
 

@@ -301,6 +301,7 @@ void MainWindow::startTicking()
 
 void MainWindow::restore()
 {
+    const auto batch = m_settings.batch();
     // Every step is attempted on its own and none reports anything: a step that cannot be
     // done leaves its part of the window as it is.
     const std::optional<double> left = m_settings.left();

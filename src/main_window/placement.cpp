@@ -145,6 +145,7 @@ QPoint keepOnScreen(const QRect &frame, const QList<QRect> &availableAreas)
 
 void store(Settings &settings, const QWidget &window)
 {
+    const auto batch = settings.batch();
     const int state = stateCode(window.windowState());
     if (state == 0) {
         // pos() of a window is its frame's outer corner, the same corner that move() sets.

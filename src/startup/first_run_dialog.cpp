@@ -91,6 +91,7 @@ void FirstRunDialog::present()
 
 void FirstRunDialog::confirm()
 {
+    const SettingsStore::Batch batch(m_store);
     for (const StoredValue &entry : firstRunDefaults())
         m_store.write(keys::time(), entry.key, entry.value);
     emit confirmed();

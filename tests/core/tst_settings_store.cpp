@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
+#include "folder_watch.h"
 #include "settings_store.h"
 
 #include <QDir>
@@ -7,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSettings>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,6 +22,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -28,6 +34,7 @@
 
 using namespace Qt::StringLiterals;
 using orvanta::SettingsStore;
+using orvanta::testing::FolderWatch;
 
 namespace {
 
@@ -133,7 +140,20 @@ QStringList entriesOf(const QString &folder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// What a folder holds after saves: the file, and the lock file that running copies take turns
+// with (kept, since removing it would let two copies lock different files).
+const QStringList SavedFolder{u"orva.ini"_s, u"orva.ini.lock"_s};
+
 enum NotRegular { Fifo, LinkToDevice, Socket };
+
+// What a test can see of one version of a file: replaced, rewritten or left alone.
+struct FileStampForTest
+{
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStampForTest &) const = default;
+};
 
 enum Obstacle { FolderIsPlainFile, FileIsFolder, FolderReadOnly, FileReadOnly, FileUnreadable };
 
@@ -164,24 +184,38 @@ private slots:
     void savingResumesAfterFault();
     void brokenFileKeptAsBackup_data();
     void brokenFileKeptAsBackup();
-    void earlierStoreFilesReadTheSame_data();
-    void earlierStoreFilesReadTheSame();
     void handEditedFiles_data();
     void handEditedFiles();
     void instancesKeepEachOthersChoices();
     void notRegularFileLeftAlone_data();
     void notRegularFileLeftAlone();
     void linkedFileReplacedWhereItIs();
+    void leftoverTemporariesRemoved_data();
     void leftoverTemporariesRemoved();
     void fullFileKeepsItsBytes();
+    void killedSavesLeaveOldOrNew_data();
     void killedSavesLeaveOldOrNew();
     void keyFileDropsLeadingFormFeed();
     void unkeptBrokenFileNeverReplaced();
+    void unreadableFileNeverReplacedInThatRun();
+    void sameValueSavedWhenFileChanged_data();
+    void sameValueSavedWhenFileChanged();
+    void twoCopiesNeverLoseAWrite();
+    void startLeavesAnotherCopysSaveAlone();
+    void lockInTheWayNeverBlocksASave_data();
+    void lockInTheWayNeverBlocksASave();
+    void glibTemporariesLookLikeUsersFiles();
+    void oversizedFileNeitherReadNorReplaced_data();
+    void oversizedFileNeitherReadNorReplaced();
+    void unchangedFileIsNotReadAgain();
+    void batchSavesOnce();
+    void secondOutageIsToldToo();
 
 private:
     QString configDir() const { return m_home->path() + u"/orva"_s; }
     QString configFile() const { return configDir() + u"/orva.ini"_s; }
     std::unique_ptr<SettingsStore> reopenFromDisk();
+    FileStampForTest stamp() const;
 
     std::unique_ptr<QTemporaryDir> m_home;
     int m_reopened = 0;
@@ -202,6 +236,17 @@ void TestSettingsStore::cleanup()
     while (it.hasNext())
         QFile::setPermissions(it.next(), Everyone);
     m_home.reset();
+}
+
+FileStampForTest TestSettingsStore::stamp() const
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(configFile()).constData(), &info) != 0)
+        return {};
+    return {info.st_ino, info.st_size,
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 // A store on a copy of the bytes sees only what reached the disk, as the next run of the
@@ -351,8 +396,10 @@ void TestSettingsStore::keysAreIndependent()
 void TestSettingsStore::handEditedFileIsLoaded()
 {
     QVERIFY(QDir().mkpath(configDir()));
-    const QByteArray fixture = "; edited by hand\n\n  [Time]  \n  TIIKI1 = 2 \n\n"
-                               "[POSITION]\nLeft=120\n[time]\ntext20=\"東京\"\n";
+    // The last group's name begins with U+FEFF, as after joining two files: another group.
+    const QByteArray fixture = "; edited by hand\n\n  [Time]  \n  TIIKI1 = 2\n\n"
+                               "[POSITION]\nLeft=120\n[time]\ntext20=東京\n"
+                               "[\xEF\xBB\xBFtime]\ntiiki1=7\n";
     QVERIFY(writeFile(configFile(), fixture));
     {
         SettingsStore store(u"orva"_s);
@@ -367,6 +414,7 @@ void TestSettingsStore::handEditedFileIsLoaded()
     // The odd spelling is gone, so no later load can prefer it over the new value.
     const QByteArray saved = readFile(configFile());
     QVERIFY2(!saved.contains("TIIKI1"), saved.constData());
+    QVERIFY2(saved.contains("[\xEF\xBB\xBFtime]\ntiiki1=7\n"), saved.constData());
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"3"_s);
@@ -421,9 +469,7 @@ void TestSettingsStore::writeReplacesFileAtomically()
     QVERIFY(second != 0);
     // A new inode means the file was renamed into place, not rewritten where it stood.
     QVERIFY(second != first);
-    QCOMPARE(QDir(configDir())
-                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{u"orva.ini"_s});
+    QCOMPARE(entriesOf(configDir()), SavedFolder);
 
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
@@ -436,13 +482,17 @@ void TestSettingsStore::unwritableFileReportedOnce_data()
     QTest::addColumn<int>("obstacle");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("namesFolder"); // else the message names the file
+    QTest::addColumn<bool>("atStart");     // told at start that the file cannot be read
     QTest::newRow("folder is a plain file")
-        << int(FolderIsPlainFile) << u"Not a directory"_s << true;
-    QTest::newRow("file is a folder") << int(FileIsFolder) << u"Is a directory"_s << false;
-    QTest::newRow("read-only folder") << int(FolderReadOnly) << u"Permission denied"_s << true;
-    QTest::newRow("read-only file") << int(FileReadOnly) << u"Permission denied"_s << false;
+        << int(FolderIsPlainFile) << u"Not a directory"_s << true << false;
+    QTest::newRow("file is a folder") << int(FileIsFolder) << u"Is a directory"_s << false << true;
+    QTest::newRow("read-only folder")
+        << int(FolderReadOnly) << u"Permission denied"_s << true << false;
+    QTest::newRow("read-only file")
+        << int(FileReadOnly) << u"Permission denied"_s << false << false;
     // What cannot be read is not replaced either: its owner may still want it.
-    QTest::newRow("unreadable file") << int(FileUnreadable) << u"Permission denied"_s << false;
+    QTest::newRow("unreadable file")
+        << int(FileUnreadable) << u"Permission denied"_s << false << true;
 }
 
 void TestSettingsStore::unwritableFileReportedOnce()
@@ -450,6 +500,7 @@ void TestSettingsStore::unwritableFileReportedOnce()
     QFETCH(int, obstacle);
     QFETCH(QString, reason);
     QFETCH(bool, namesFolder);
+    QFETCH(bool, atStart);
     const QByteArray fixture = "[time]\ntiiki1=1\n";
 
     bool needsPermissions = false;
@@ -498,8 +549,12 @@ void TestSettingsStore::unwritableFileReportedOnce()
     user.reset();
 
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].section(u'\n', 0, 0), u"設定を保存できません: "_s + configFile());
-    QCOMPARE(messages[0].section(u'\n', 1), namesFolder ? configDir() + u": "_s + reason : reason);
+    const QString heading = atStart ? u"設定を読み込めません: "_s : u"設定を保存できません: "_s;
+    QCOMPARE(messages[0].section(u'\n', 0, 0), heading + configFile());
+    QCOMPARE(messages[0].section(u'\n', 1, 1),
+             namesFolder ? configDir() + u": "_s + reason : reason);
+    // A file that could not be read says that nothing of this run will be saved.
+    QCOMPARE(messages[0].count(u'\n'), atStart ? 2 : 1);
     int warningsNamingFile = 0;
     for (const QString &warning : log.warnings())
         warningsNamingFile += warning.contains(configFile()) ? 1 : 0;
@@ -539,7 +594,8 @@ void TestSettingsStore::brokenFileKeptAsBackup_data()
     // 東京 in a legacy Japanese encoding: decoding it would turn it into replacement characters.
     QTest::newRow("not UTF-8") << QByteArray("[time]\ntiiki1=2\ntext20=\x93\x8c\x8b\x9e\n") << 0;
     QTest::newRow("NUL bytes") << QByteArray("[time]\ntiiki1=2\0\0\0\n", 18) << 0;
-    QTest::newRow("UTF-8 cut short at the end") << QByteArray("[time]\ntiiki1=2\ntext20=\xE6\x9D") << 0;
+    QTest::newRow("UTF-8 cut short at the end")
+        << QByteArray("[time]\ntiiki1=2\ntext20=\xE6\x9D") << 0;
     QTest::newRow("UTF-16, earlier backups in the way")
         << QByteArray("\xff\xfe[\0t\0i\0m\0e\0]\0", 14) << 2;
 }
@@ -572,35 +628,6 @@ void TestSettingsStore::brokenFileKeptAsBackup()
     QVERIFY(restarted);
     QCOMPARE(restarted->backupPath(), QString());
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"5"_s);
-}
-
-void TestSettingsStore::earlierStoreFilesReadTheSame_data()
-{
-    valuesSurviveRestart_data();
-}
-
-// Files written before the key-file store, by the INI store it replaced, read the same, and
-// still do once the next save has rewritten them in the new form.
-void TestSettingsStore::earlierStoreFilesReadTheSame()
-{
-    QFETCH(QString, value);
-    {
-        QSettings earlier(configFile(), QSettings::IniFormat);
-        earlier.setValue(u"time/text20"_s, value);
-        earlier.setValue(u"time/tiiki1"_s, u"2"_s);
-        earlier.sync();
-        QCOMPARE(earlier.status(), QSettings::NoError);
-    }
-    {
-        SettingsStore store(App);
-        QCOMPARE(store.backupPath(), QString());
-        QCOMPARE(store.read(Time, u"text20"_s), value);
-        store.write(Time, u"tiiki1"_s, u"3"_s);
-    }
-    const auto restarted = reopenFromDisk();
-    QVERIFY(restarted);
-    QCOMPARE(restarted->read(Time, u"text20"_s), value);
-    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"3"_s);
 }
 
 void TestSettingsStore::handEditedFiles_data()
@@ -642,6 +669,24 @@ void TestSettingsStore::handEditedFiles_data()
     QTest::newRow("key-file escapes")
         << keyFile + "[time]\ntext2=\\sa\\\\b\\s\n"
         << u"text2"_s << u" a\\b "_s << QByteArray("\ntext2=\\sa\\\\b\\s\n");
+    // Lines may end in CR, LF, CR LF or stray CRs before a LF; none of it is part of a value.
+    QTest::newRow("CR line ends after the format line")
+        << "# orva settings, key-file format\r[time]\rtext20=東京\rtiiki1=2\r"_ba << u"text20"_s
+        << u"東京"_s << QByteArray("\ntext20=東京\ntiiki1=2\n");
+    QTest::newRow("CR CR LF line ends")
+        << "[time]\r\r\ntiiki1=2\r\r\ntext20=東京\r\r\n"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("\ntiiki1=2\ntext20=東京\n");
+    QTest::newRow("CR alone in a plain key file")
+        << "[time]\rtext20=東京\r"_ba << u"text20"_s << u"東京"_s << QByteArray("\ntext20=東京\n");
+    QTest::newRow("format line with a trailing space")
+        << "# orva settings, key-file format \n[time]\ntext20=\"東京\"\n"_ba << u"text20"_s
+        << u"\"東京\""_s << QByteArray("format\n[time]\ntext20=\"東京\"\n");
+    QTest::newRow("trailing backslash in the current format")
+        << keyFile + "[time]\ntext20=東京\\\n"
+        << u"text20"_s << u"東京\\"_s << QByteArray("\ntext20=東京\\\n");
+    QTest::newRow("escapes before a trailing backslash")
+        << keyFile + "[time]\ntext2=\\sC:\\\\\\\n"
+        << u"text2"_s << u" C:\\\\"_s << QByteArray("\ntext2=\\sC:\\\\\\\n");
     QTest::newRow("backslash that is no key-file escape")
         << keyFile + "[time]\ntext2=C:\\Orva\n"
         << u"text2"_s << u"C:\\Orva"_s << QByteArray("\ntext2=C:\\Orva\n");
@@ -666,6 +711,8 @@ void TestSettingsStore::handEditedFiles()
     }
     const QByteArray saved = readFile(configFile());
     QVERIFY2(saved.contains(kept), saved.constData());
+    QCOMPARE(saved.count("# orva settings"), 1);
+    QVERIFY(!saved.contains('\r'));
     QVERIFY(!QFileInfo::exists(configFile() + u".bak"_s));
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
@@ -809,28 +856,49 @@ void TestSettingsStore::linkedFileReplacedWhereItIs()
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"4"_s);
 }
 
+void TestSettingsStore::leftoverTemporariesRemoved_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("beside the file") << false;
+    QTest::newRow("beside the target of a link") << true;
+}
+
+// A start removes what a killed save of this program left, and nothing that may be the user's:
+// GLib's temporaries are named like a user's `orva.ini.backup`, the store's own are not.
 void TestSettingsStore::leftoverTemporariesRemoved()
 {
+    QFETCH(bool, linked);
     QVERIFY(QDir().mkpath(configDir()));
-    QVERIFY(writeFile(configFile(), "[time]\ntiiki1=2\n"));
-    const QStringList leftovers{u"orva.ini.Ab12Cd"_s, u"orva.ini.x9Z0qQ"_s};
-    // Not the store's temporaries: other names, a folder, a backup.
-    const QStringList others{u"orva.ini.Ab12C"_s, u"orva.ini.bak"_s, u"orva.ini.bak.12"_s,
-                             u"other.ini.Ab12Cd"_s};
-    for (const QString &name : leftovers + others)
-        QVERIFY(writeFile(configDir() + u'/' + name, "x"));
-    QVERIFY(QDir().mkpath(configDir() + u"/orva.ini.AAAAAA"_s));
-    // A lock left as a folder once stopped every save; the store takes no lock.
-    QVERIFY(QDir().mkpath(configDir() + u"/orva.ini.lock"_s));
+    const QString folder = linked ? m_home->path() + u"/notes"_s : configDir();
+    const QString name = linked ? u"notes.txt"_s : u"orva.ini"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + u'/' + name, "[time]\ntiiki1=2\n"));
+    if (linked)
+        QVERIFY(QFile::link(folder + u'/' + name, configFile()));
 
-    SettingsStore store(App);
-    QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
-    store.write(Time, u"tiiki2"_s, u"3"_s);
-    QVERIFY(!store.hasPendingWrites());
-    QStringList expected =
-        others + QStringList{u"orva.ini"_s, u"orva.ini.AAAAAA"_s, u"orva.ini.lock"_s};
+    const QString own = u'.' + name + u".saving-"_s;
+    const QStringList leftovers{own + u"Ab12Cd"_s, own + u"x9Z0qQ"_s};
+    const QStringList users{name + u".backup"_s, name + u".old001"_s, name + u".Ab12Cd"_s,
+                            name + u".bak"_s,    own + u"Ab12C"_s,    own + u"Ab12Cd7"_s};
+    for (const QString &file : leftovers + users)
+        QVERIFY(writeFile(folder + u'/' + file, "[time]\ntiiki1=9\n"));
+    // Named as the store's temporaries, but no file a save makes: a folder and a link.
+    QVERIFY(QDir().mkpath(folder + u'/' + own + u"AAAAAA"_s));
+    QVERIFY(QFile::link(folder + u'/' + name + u".bak"_s, folder + u'/' + own + u"LINKED"_s));
+
+    {
+        SettingsStore store(App);
+        QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
+        store.write(Time, u"tiiki2"_s, u"3"_s);
+        QVERIFY(!store.hasPendingWrites());
+    }
+    QStringList expected = users + QStringList{name, own + u"AAAAAA"_s, own + u"LINKED"_s};
+    if (!linked)
+        expected.append(u"orva.ini.lock"_s);
     expected.sort();
-    QCOMPARE(entriesOf(configDir()), expected);
+    QCOMPARE(entriesOf(folder), expected);
+    if (linked)
+        QCOMPARE(entriesOf(configDir()), SavedFolder);
 }
 
 // A full disk, without root or a special filesystem: a file-size limit makes every write
@@ -876,7 +944,7 @@ void TestSettingsStore::fullFileKeepsItsBytes()
     });
     QCOMPARE(code, 0);
 
-    QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+    QCOMPARE(entriesOf(configDir()), SavedFolder);
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
     QCOMPARE(restarted->read(Time, u"text20"_s), QString(200, u'x'));
@@ -884,10 +952,19 @@ void TestSettingsStore::fullFileKeepsItsBytes()
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"2"_s);
 }
 
+void TestSettingsStore::killedSavesLeaveOldOrNew_data()
+{
+    QTest::addColumn<int>("perBatch");
+    QTest::newRow("one write per save") << 1;
+    QTest::newRow("four writes per batch") << 4;
+}
+
 // Every save replaces the whole file, so after a kill at any moment the file holds the values
-// of some prefix of the writes made: each key its old or its new value.
+// of some prefix of the writes made: each key its old or its new value, and a batch's writes
+// all or none.
 void TestSettingsStore::killedSavesLeaveOldOrNew()
 {
+    QFETCH(int, perBatch);
     const QStringList keys{u"text1"_s, u"text2"_s, u"text19"_s, u"text20"_s};
     QStringList state;
     {
@@ -904,14 +981,17 @@ void TestSettingsStore::killedSavesLeaveOldOrNew()
         QVERIFY(child >= 0);
         if (child == 0) {
             SettingsStore store(App);
-            for (qsizetype j = 0;; ++j)
-                store.write(Time, keys[j % keys.size()], u"%1:%2"_s.arg(round).arg(j));
+            for (qsizetype j = 0;;) {
+                const SettingsStore::Batch batch(store);
+                for (int n = 0; n < perBatch; ++n, ++j)
+                    store.write(Time, keys[j % keys.size()], u"%1:%2"_s.arg(round).arg(j));
+            }
         }
         ::usleep(useconds_t(random->bounded(200, 4000)));
         ::kill(child, SIGKILL);
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
-        killedMidSave += entriesOf(configDir()).size() > 1 ? 1 : 0;
+        killedMidSave += entriesOf(configDir()).size() > SavedFolder.size() ? 1 : 0;
 
         SettingsStore store(App);
         QCOMPARE(store.backupPath(), QString());
@@ -923,12 +1003,13 @@ void TestSettingsStore::killedSavesLeaveOldOrNew()
             if (found.last().startsWith(prefix))
                 writes = std::max(writes, found.last().mid(prefix.size()).toLongLong() + 1);
         }
+        QCOMPARE(writes % perBatch, 0);
         QStringList expected = state;
         for (qsizetype j = 0; j < writes; ++j)
             expected[j % keys.size()] = u"%1:%2"_s.arg(round).arg(j);
         QCOMPARE(found, expected);
         state = found;
-        QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+        QCOMPARE(entriesOf(configDir()), SavedFolder);
     }
     // Some kills did land inside a save, leaving its temporary file for the next start.
     QVERIFY(killedMidSave > 0);
@@ -961,6 +1042,355 @@ void TestSettingsStore::unkeptBrokenFileNeverReplaced()
     QVERIFY2(messages[0].contains(u"Permission denied"_s), qPrintable(messages[0]));
     QCOMPARE(readFile(configFile()), bytes);
     QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+}
+
+// A user's file at mode 000 at start: the run works from memory (the splash finds no first-run
+// flag and opens the first-run dialog, whose defaults stay in memory) and nothing of it lands
+// on the file, not even after the permission comes back.
+void TestSettingsStore::unreadableFileNeverReplacedInThatRun()
+{
+    QByteArray fixture = "# orva settings, key-file format\n[position]\nleft=1200\nwinstate=2\n"
+                         "[time]\noption47=true\ntext19=-5\ntext20=ニューヨーク\n";
+    for (int k = 1; k <= 9; ++k)
+        fixture += "tiiki" + QByteArray::number(k) + "=5\n";
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(writeFile(configFile(), fixture));
+    QVERIFY(QFile::setPermissions(m_home->path(), Everyone));
+    QVERIFY(QFile::setPermissions(configDir(), Everyone));
+    QVERIFY(QFile::setPermissions(configFile(), QFile::Permissions()));
+    std::optional<AsOrdinaryUser> user;
+    user.emplace();
+    if (!user->ok())
+        QSKIP("running as root and cannot act as an ordinary user");
+
+    QStringList messages;
+    SettingsStore store(App);
+    store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith(u"設定を読み込めません: "_s + configFile()),
+             qPrintable(messages[0]));
+    QVERIFY(store.isReadOnlyRun());
+    QCOMPARE(store.read(Time, u"option47"_s), QString());
+    {
+        const SettingsStore::Batch firstRunOk(store);
+        for (int k = 1; k <= 9; ++k)
+            store.write(Time, u"tiiki%1"_s.arg(k), u"1"_s);
+        store.write(Time, u"option47"_s, u"true"_s);
+        store.write(Time, u"text19"_s, u"9"_s);
+    }
+    QCOMPARE(store.read(Time, u"text19"_s), u"9"_s);
+
+    // The permission comes back while the program runs; the exit still saves nothing.
+    user.reset();
+    QVERIFY(QFile::setPermissions(configFile(), QFile::ReadOwner | QFile::WriteOwner));
+    store.write(Position, u"winstate"_s, u"0"_s);
+    store.write(Time, u"tiiki1"_s, u"3"_s);
+    QCOMPARE(store.read(Position, u"winstate"_s), u"0"_s);
+    QVERIFY(store.hasPendingWrites());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(readFile(configFile()), fixture);
+    QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+
+    // A later run reads the file: that run saves again.
+    SettingsStore later(App);
+    QVERIFY(!later.isReadOnlyRun());
+    QCOMPARE(later.read(Time, u"text20"_s), u"ニューヨーク"_s);
+    later.write(Time, u"tiiki1"_s, u"2"_s);
+    QVERIFY(!later.hasPendingWrites());
+}
+
+void TestSettingsStore::sameValueSavedWhenFileChanged_data()
+{
+    QTest::addColumn<bool>("byHand"); // else by another running copy
+    QTest::newRow("another copy") << false;
+    QTest::newRow("hand edit") << true;
+}
+
+// Copy A writes 1, copy B (or an editor) 3, A's user picks 1 again: the file must say 1.
+void TestSettingsStore::sameValueSavedWhenFileChanged()
+{
+    QFETCH(bool, byHand);
+    SettingsStore first(App);
+    first.write(Time, u"tiiki1"_s, u"1"_s);
+    first.write(Time, u"text20"_s, u"東京"_s);
+    if (byHand) {
+        QByteArray bytes = readFile(configFile());
+        bytes.replace("tiiki1=1", "tiiki1=3");
+        QVERIFY(writeFile(configFile(), bytes));
+    } else {
+        SettingsStore second(App);
+        second.write(Time, u"tiiki1"_s, u"3"_s);
+    }
+    first.write(Time, u"tiiki1"_s, u"1"_s);
+    QCOMPARE(first.read(Time, u"tiiki1"_s), u"1"_s);
+    auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"1"_s);
+    QCOMPARE(restarted->read(Time, u"text20"_s), u"東京"_s);
+
+    // A restart that writes what the file holds leaves its bytes and its time alone.
+    const QByteArray bytes = readFile(configFile());
+    const FileStampForTest before = stamp();
+    SettingsStore again(App);
+    again.write(Time, u"tiiki1"_s, u"1"_s);
+    again.write(Time, u"text20"_s, u"東京"_s);
+    QCOMPARE(stamp(), before);
+    QCOMPARE(readFile(configFile()), bytes);
+}
+
+// Two copies saving as fast as they can, each its own keys: every write of both is on disk.
+void TestSettingsStore::twoCopiesNeverLoseAWrite()
+{
+    constexpr int Writes = 150;
+    {
+        SettingsStore(App).write(Time, u"start"_s, u"1"_s);
+    }
+    std::array<pid_t, 2> copies{};
+    for (int c = 0; c < 2; ++c) {
+        copies[c] = ::fork();
+        QVERIFY(copies[c] >= 0);
+        if (copies[c] == 0) {
+            SettingsStore store(App);
+            int faults = 0;
+            store.setFaultHandler([&faults](const QString &) { ++faults; });
+            for (int n = 0; n < Writes; ++n)
+                store.write(Time, u"copy%1_%2"_s.arg(c).arg(n), QString::number(n));
+            ::_exit(faults == 0 && !store.hasPendingWrites() ? 0 : 1);
+        }
+    }
+    for (pid_t copy : copies) {
+        int status = 0;
+        QCOMPARE(::waitpid(copy, &status, 0), copy);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QStringList lost;
+    for (int c = 0; c < 2; ++c) {
+        for (int n = 0; n < Writes; ++n) {
+            if (restarted->read(Time, u"copy%1_%2"_s.arg(c).arg(n)) != QString::number(n))
+                lost.append(u"copy%1_%2"_s.arg(c).arg(n));
+        }
+    }
+    QCOMPARE(lost, QStringList());
+}
+
+// A second copy starting (and cleaning up) while the first one saves must not take the first
+// copy's temporary file from under it.
+void TestSettingsStore::startLeavesAnotherCopysSaveAlone()
+{
+    {
+        SettingsStore(App).write(Time, u"start"_s, u"1"_s);
+    }
+    const pid_t saver = ::fork();
+    QVERIFY(saver >= 0);
+    if (saver == 0) {
+        SettingsStore store(App);
+        int faults = 0;
+        store.setFaultHandler([&faults](const QString &) { ++faults; });
+        for (int n = 0; n < 300; ++n)
+            store.write(Time, u"text20"_s, QString::number(n));
+        ::_exit(faults == 0 && !store.hasPendingWrites() ? 0 : 1);
+    }
+    int status = 0;
+    int starts = 0;
+    while (::waitpid(saver, &status, WNOHANG) == 0) {
+        const SettingsStore starting(App);
+        ++starts;
+    }
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(starts > 0);
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"text20"_s), u"299"_s);
+}
+
+void TestSettingsStore::lockInTheWayNeverBlocksASave_data()
+{
+    QTest::addColumn<bool>("folder"); // else a copy that holds the lock and does not let go
+    QTest::newRow("folder where the lock file goes") << true;
+    QTest::newRow("lock held by a stuck copy") << false;
+}
+
+void TestSettingsStore::lockInTheWayNeverBlocksASave()
+{
+    QFETCH(bool, folder);
+    QVERIFY(QDir().mkpath(configDir()));
+    const QString lockPath = configFile() + u".lock"_s;
+    int holder = -1;
+    if (folder) {
+        QVERIFY(QDir().mkpath(lockPath));
+    } else {
+        // flock() locks belong to an open file: this one conflicts with the store's own.
+        holder =
+            ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    }
+    {
+        SettingsStore store(App);
+        store.write(Time, u"tiiki1"_s, u"2"_s);
+        QVERIFY(!store.hasPendingWrites());
+    }
+    if (holder >= 0)
+        ::close(holder);
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"2"_s);
+}
+
+// Why the store names its own temporaries: GLib's atomic save puts the file's name plus six
+// letters or digits beside it, a name that a user's `orva.ini.backup` also has, so a clean-up
+// of GLib's leftovers cannot tell them from the user's files.
+void TestSettingsStore::glibTemporariesLookLikeUsersFiles()
+{
+    QVERIFY(QDir().mkpath(configDir()));
+    FolderWatch watch(configDir(), IN_CREATE);
+    QVERIFY(watch.ok());
+    QVERIFY(g_file_set_contents_full(QFile::encodeName(configFile()).constData(), "[time]\n", -1,
+                                     G_FILE_SET_CONTENTS_CONSISTENT, 0666, nullptr));
+    QStringList created;
+    for (const auto &[mask, name] : watch.events())
+        created.append(name);
+    QCOMPARE(created.size(), 1);
+    static const QRegularExpression userLike(u"^orva\\.ini\\.[A-Za-z0-9]{6}$"_s);
+    QVERIFY2(userLike.match(created[0]).hasMatch(), qPrintable(created[0]));
+    QVERIFY(userLike.match(u"orva.ini.backup"_s).hasMatch());
+}
+
+void TestSettingsStore::oversizedFileNeitherReadNorReplaced_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("sparse"); // else text, a key file that merely is too long
+    QTest::newRow("text just over the limit") << SettingsStore::MaxFileSize + 1 << false;
+    QTest::newRow("2 GiB sparse file") << (qint64(2) << 30) << true;
+}
+
+// Reading a huge file whole held the start for many seconds and took gigabytes.
+void TestSettingsStore::oversizedFileNeitherReadNorReplaced()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, sparse);
+    QVERIFY(QDir().mkpath(configDir()));
+    if (sparse) {
+        QFile file(configFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    } else {
+        QByteArray text = "[time]\ntiiki1=2\n";
+        while (text.size() < size)
+            text += "# " + QByteArray(76, 'x') + '\n';
+        text.truncate(size - 1);
+        text += '\n';
+        QVERIFY(writeFile(configFile(), text));
+    }
+    const FileStampForTest before = stamp();
+    QCOMPARE(before.size, size);
+
+    QStringList messages;
+    {
+        SettingsStore store(App);
+        store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+        QVERIFY(store.isReadOnlyRun());
+        QCOMPARE(store.backupPath(), QString());
+        QCOMPARE(store.read(Time, u"tiiki1"_s, u"absent"_s), u"absent"_s);
+        store.write(Time, u"tiiki1"_s, u"4"_s);
+        QCOMPARE(store.read(Time, u"tiiki1"_s), u"4"_s);
+    }
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(QString::fromUtf8(std::strerror(EFBIG))),
+             qPrintable(messages[0]));
+    QCOMPARE(stamp(), before);
+    QCOMPARE(entriesOf(configDir()), QStringList{u"orva.ini"_s});
+}
+
+// A save reads the file again only when it changed since this run last read or wrote it.
+void TestSettingsStore::unchangedFileIsNotReadAgain()
+{
+    SettingsStore first(App);
+    first.write(Time, u"tiiki1"_s, u"2"_s);
+    FolderWatch watch(configDir(), IN_OPEN);
+    QVERIFY(watch.ok());
+    for (int row = 1; row <= 4; ++row)
+        first.write(Time, u"tiiki2"_s, QString::number(row));
+    QCOMPARE(watch.count(IN_OPEN, u"orva.ini"_s), 0);
+
+    SettingsStore(App).write(Time, u"tiiki3"_s, u"5"_s);
+    watch.events();
+    first.write(Time, u"tiiki4"_s, u"3"_s);
+    QVERIFY(watch.count(IN_OPEN, u"orva.ini"_s) > 0);
+    QCOMPARE(first.read(Time, u"tiiki3"_s), u"5"_s);
+}
+
+// The writes of one action reach the file in one rename at its end (counted by the temporary
+// files renamed away); nested batches save once.
+void TestSettingsStore::batchSavesOnce()
+{
+    SettingsStore store(App);
+    store.write(Time, u"tiiki1"_s, u"4"_s);
+    FolderWatch watch(configDir(), IN_MOVED_FROM);
+    QVERIFY(watch.ok());
+    {
+        const SettingsStore::Batch action(store);
+        for (int k = 1; k <= 9; ++k)
+            store.write(Time, u"tiiki%1"_s.arg(k), u"1"_s);
+        {
+            const SettingsStore::Batch inner(store);
+            store.write(Time, u"text19"_s, u"9"_s);
+            store.write(Time, u"text20"_s, u"東京"_s);
+        }
+        QCOMPARE(watch.count(IN_MOVED_FROM), 0);
+        QCOMPARE(store.read(Time, u"text20"_s), u"東京"_s);
+        // Until the action ends, the file holds the state before it.
+        const auto meanwhile = reopenFromDisk();
+        QVERIFY(meanwhile);
+        QCOMPARE(meanwhile->read(Time, u"tiiki1"_s), u"4"_s);
+        QCOMPARE(meanwhile->read(Time, u"text19"_s), QString());
+        QVERIFY(store.hasPendingWrites());
+    }
+    QCOMPARE(watch.count(IN_MOVED_FROM), 1);
+    QVERIFY(!store.hasPendingWrites());
+    {
+        // An action that changes nothing saves nothing.
+        const SettingsStore::Batch action(store);
+        store.write(Time, u"tiiki1"_s, u"1"_s);
+        store.write(Time, u"text20"_s, u"東京"_s);
+    }
+    QCOMPARE(watch.count(IN_MOVED_FROM), 0);
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki9"_s), u"1"_s);
+    QCOMPARE(restarted->read(Time, u"text20"_s), u"東京"_s);
+}
+
+// A disk that fills, empties and fills again: the second outage is told as the first was.
+void TestSettingsStore::secondOutageIsToldToo()
+{
+    int faults = 0;
+    SettingsStore store(App);
+    store.setFaultHandler([&faults](const QString &) { ++faults; });
+    const auto blockSaves = [this] {
+        return QDir().rename(configDir(), configDir() + u".away"_s) &&
+               writeFile(configDir(), QByteArray());
+    };
+    const auto allowSaves = [this] {
+        return QFile::remove(configDir()) && QDir().rename(configDir() + u".away"_s, configDir());
+    };
+    store.write(Time, u"tiiki1"_s, u"1"_s);
+    QVERIFY(blockSaves());
+    store.write(Time, u"tiiki1"_s, u"2"_s);
+    store.write(Time, u"tiiki2"_s, u"2"_s);
+    QCOMPARE(faults, 1);
+    QVERIFY(allowSaves());
+    store.write(Time, u"tiiki3"_s, u"2"_s);
+    QVERIFY(!store.hasPendingWrites());
+    QCOMPARE(faults, 1);
+    QVERIFY(blockSaves());
+    store.write(Position, u"winstate"_s, u"0"_s);
+    QCOMPARE(faults, 2);
+    QVERIFY(allowSaves());
 }
 
 // GLib's key-file parser drops whitespace at the start of a value, and its format has escapes
