@@ -7,6 +7,7 @@
 #include "city_clock.h"
 #include "city_dialog_layout.h"
 #include "clock.h"
+#include "etched_frame.h"
 #include "popups.h"
 #include "text_boxes.h"
 #include "twips.h"
@@ -116,7 +117,7 @@ CityDialog::~CityDialog() = default;
 void CityDialog::buildControls()
 {
     for (const form2::Frame &c : form2::kFrames) {
-        auto *frame = new QGroupBox(c.caption.toString(), this);
+        auto *frame = new EtchedFrame(c.caption.toString(), this);
         frame->setObjectName(QStringLiteral("Frame%1").arg(c.number));
         frame->setGeometry(geometryOf(c));
         m_frames[c.number] = frame;

@@ -3,6 +3,7 @@
 #include "japanese_fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -15,17 +16,23 @@ QString designFontFamily()
 
 QString installJapaneseFonts()
 {
-    // Proportional Gothic faces first: the design face is a proportional one.
+    // Proportional faces first: the design face is a proportional one, and a fixed-pitch face
+    // sets digits and half-width katakana wide. The fixed-pitch faces still beat any face
+    // without Japanese glyph forms.
     static const QStringList preferred = {
-        QStringLiteral("IPAPGothic"),       QStringLiteral("IPAGothic"),
-        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"),
-        QStringLiteral("TakaoPGothic"),     QStringLiteral("VL PGothic"),
+        QStringLiteral("IPAPGothic"),   QStringLiteral("Noto Sans CJK JP"),
+        QStringLiteral("Noto Sans JP"), QStringLiteral("IPAexGothic"),
+        QStringLiteral("TakaoPGothic"), QStringLiteral("VL PGothic"),
+        QStringLiteral("IPAGothic"),    QStringLiteral("TakaoGothic"),
+        QStringLiteral("VL Gothic"),
     };
-    const QStringList installed = QFontDatabase::families(QFontDatabase::Japanese);
+    // The font list shows each face by its name in the user's language (「IPA Pゴシック」
+    // under ja_JP); hasFamily also knows its other names, once the whole list has been read.
+    (void)QFontDatabase::families();
     QString chosen;
     for (const QString &family : preferred) {
-        if (installed.contains(family, Qt::CaseInsensitive)) {
-            chosen = family;
+        if (QFontDatabase::hasFamily(family)) {
+            chosen = QFontInfo(QFont(family)).family();
             break;
         }
     }

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The windows ask for the Windows Gothic face by name. On this platform it is mapped to an
-// installed Japanese Gothic face, and the default font leads with that face too, so every
-// kanji takes its Japanese glyph form whatever the user's locale says.
+// The windows ask for their Gothic face by the name their designs give it. That name is
+// mapped to an installed Japanese Gothic face, and the default font leads with that face too,
+// so every kanji takes its Japanese glyph form whatever the user's locale says.
 
 #include <QFont>
 #include <QString>
@@ -16,7 +16,8 @@ QString designFontFamily();
 
 // Maps the design face to the best installed Japanese Gothic face and makes that face lead
 // the application font. Call once after the application object exists. Returns the face
-// chosen, or the empty text when no Japanese face is installed.
+// chosen, by the name the font list gives it under the user's locale, or the empty text when
+// no Japanese face is installed.
 QString installJapaneseFonts();
 
 // The design face at `pointSize`, bold or regular.

@@ -5,7 +5,8 @@
 // The stored texts read as values. The store keeps every value as the exact text written;
 // this layer says what each key means, what it reads as and what its default is, so that no
 // caller spells a raw read or picks its own parser. A reading keeps its failure case (a text
-// that cannot be compared), because each reader's Part decides what that failure does.
+// that cannot be compared), because each reader decides what that failure does: the guarded
+// handlers take the first value, the dialog's load step stops.
 
 #include "settings_store.h"
 #include "zone_clock.h"

@@ -62,8 +62,7 @@ void setHintIfChanged(QWidget *box, const QString &hint)
 // the placement of maps 2 and 4 is the one left on the window.
 constexpr std::array<int, kMapCount> kPassMaps = {1, 3, 2, 4};
 
-QLineEdit *makeBox(QWidget *parent, int number, QRect geometry, const form1::FontSpec &font,
-                   const QColor &background)
+QLineEdit *makeBox(QWidget *parent, int number, QRect geometry, const form1::FontSpec &font)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QStringLiteral("Text%1").arg(number));
@@ -76,13 +75,20 @@ QLineEdit *makeBox(QWidget *parent, int number, QRect geometry, const form1::Fon
     box->setTextMargins(0, 0, 0, 0);
     // A right click anywhere opens the window's menu; the boxes offer nothing of their own.
     box->setContextMenuPolicy(Qt::NoContextMenu);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, background);
-    box->setPalette(palette);
     // The box fills its whole rectangle with its base colour, so a new text need not repaint
     // the popup box or the window beneath it first.
     box->setAttribute(Qt::WA_OpaquePaintEvent);
     return box;
+}
+
+// A background always with the text colour meant for it, so that a theme's text colour never
+// lands on a background it was not chosen for.
+void colourBox(QLineEdit *box, const QColor &background, const QColor &text)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Text, text);
+    box->setPalette(palette);
 }
 
 // The stand-in face sets digits wider than the design's face; condense it just enough that
@@ -165,7 +171,8 @@ void MainWindow::buildControls()
             lines[l] = makeBox(frame, line++,
                                twipsRect(form1::kPopupLineLeft, form1::kPopupLineTops[l],
                                          form1::kPopupLineWidth, form1::kPopupLineHeights[f]),
-                               form1::kPopupLineFont, form1::kPopupLineColour);
+                               form1::kPopupLineFont);
+            colourBox(lines[l], form1::kPopupLineColour, form1::kPopupLineTextColour);
             if (!patterns[l].isEmpty())
                 condenseToFit(lines[l], patterns[l]);
         }
@@ -187,18 +194,15 @@ void MainWindow::buildControls()
         m_popupLines[f] = lines;
     }
 
-    const QColor buttonFace = palette().color(QPalette::Button);
-    const QColor window = palette().color(QPalette::Base);
+    // The time boxes keep the theme's own window and text colours.
     for (int k = 1; k <= kSlotCount; ++k) {
         const int left = form1::kSlotLeft + form1::kSlotPitch * (k - 1);
-        m_nameBoxes[k - 1] = makeBox(this, 9 + k,
-                                     twipsRect(left, form1::kNameTop, form1::kSlotWidth,
-                                               form1::kNameHeight),
-                                     form1::kNameFont, buttonFace);
-        m_timeBoxes[k - 1] = makeBox(this, k,
-                                     twipsRect(left, form1::kTimeTop, form1::kSlotWidth,
-                                               form1::kTimeHeight),
-                                     form1::kTimeFont, window);
+        m_nameBoxes[k - 1] = makeBox(
+            this, 9 + k, twipsRect(left, form1::kNameTop, form1::kSlotWidth, form1::kNameHeight),
+            form1::kNameFont);
+        m_timeBoxes[k - 1] = makeBox(
+            this, k, twipsRect(left, form1::kTimeTop, form1::kSlotWidth, form1::kTimeHeight),
+            form1::kTimeFont);
         condenseToFit(m_timeBoxes[k - 1], u"00日 00:00"_s);
         m_nameBoxes[k - 1]->setAccessibleName(u"%1の都市名"_s.arg(k));
         // A screen reader names a time by its slot and city, whichever city the slot shows:
@@ -210,6 +214,8 @@ void MainWindow::buildControls()
                 });
         showText(m_nameBoxes[k - 1], slotPreset(k, 1).name.toString());
     }
+
+    colourNameBoxes();
 
     for (const form1::Button &design : form1::kButtons) {
         auto *button = new QPushButton(design.caption.toString(), this);
@@ -276,6 +282,24 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 {
     // By mouse at the pointer; by the Menu key at the focused box.
     m_contextMenu->popup(event->globalPos());
+}
+
+void MainWindow::colourNameBoxes()
+{
+    // The theme's button face with the theme's text for it, taken again whenever the theme
+    // changes.
+    for (QLineEdit *box : m_nameBoxes) {
+        if (box) // a palette may come while the window is being built
+            colourBox(box, palette().color(QPalette::Button),
+                      palette().color(QPalette::ButtonText));
+    }
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        colourNameBoxes();
+    QWidget::changeEvent(event);
 }
 
 void MainWindow::setVisible(bool visible)

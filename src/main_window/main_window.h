@@ -78,6 +78,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct PopupTexts
@@ -90,6 +91,7 @@ private:
     void buildContextMenu();
     void addMenuChoice(const QString &caption, const QString &name, bool (Settings::*read)() const,
                        void (Settings::*write)(bool), void (MainWindow::*apply)());
+    void colourNameBoxes();
     void startTicking();
     void onTimer();
     QDateTime showTimes();

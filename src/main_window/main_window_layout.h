@@ -69,6 +69,9 @@ inline constexpr FontSpec kTimeFont{12, false};
 
 inline const QColor kPopupFrameColour{0, 0, 192};
 inline const QColor kPopupLineColour{192, 255, 192};
+// Drawn on the fixed light green whatever the theme says: a theme's text colour there is
+// near-white under a dark theme.
+inline const QColor kPopupLineTextColour{0, 0, 0};
 
 // First to last.
 inline constexpr std::array<QStringView, 33> kTabOrder = {

@@ -34,14 +34,16 @@ std::optional<int> testedEdge(std::optional<double> stored, int screenExtentTwip
 // the window is larger than that area, its top or left edge goes to the area's.
 QPoint keepOnScreen(const QRect &frame, const QList<QRect> &availableAreas);
 
-// Exit steps 1 and 2: `left` and `top` only in the normal state, then `winstate`.
+// At exit: `left` and `top` only in the normal state (a minimised or maximised window keeps
+// the last normal position), then `winstate` always.
 void store(Settings &settings, const QWidget &window);
 
-// Restore steps 2 and 3 on a window that is not shown yet: the stored edges (twips), tested
-// against the screen's size, then kept wholly on a screen.
+// Puts a window that is not shown yet at the stored edges (twips), each tested against the
+// screen's size, then kept wholly on a screen. An edge that is no number stays where the
+// window is.
 void restoreEdges(QWidget &window, std::optional<double> left, std::optional<double> top);
 
-// Restore step 4: 1 minimised, 2 maximised, anything else normal.
+// Puts back the stored state: 1 minimised, 2 maximised, anything else normal.
 void restoreState(QWidget &window, std::optional<double> state);
 
 } // namespace placement

@@ -7,6 +7,7 @@
 #include "main_window.h"
 #include "settings_keys.h"
 #include "settings_store.h"
+#include "frame_lines.h"
 #include "window_fixture.h"
 #include "warning_box.h"
 
@@ -106,6 +107,8 @@ private slots:
     void boxesSayWhatTheyHold_data();
     void boxesSayWhatTheyHold();
     void shortOptionsDrawWholeAndClickAsDesigned();
+    void frameLineRunsThroughTheCaption_data();
+    void frameLineRunsThroughTheCaption();
     void longNameShowsItsBeginning();
     void presetRow();
     void customRow();
@@ -130,6 +133,9 @@ private slots:
     void popupHiddenThenCustom();
     void enterPopupCity_data();
     void enterPopupCity();
+    void enterPopupCityWritesItsMapsBox_data();
+    void enterPopupCityWritesItsMapsBox();
+    void popupPresetEmptiesItsCustomCity();
 
 private:
     QString stored(const QString &key) const { return m_store->read(keys::time(), key); }
@@ -612,6 +618,31 @@ void TestCityDialog::shortOptionsDrawWholeAndClickAsDesigned()
     QTest::mouseClick(shortOption, Qt::LeftButton, {}, QPoint(8, 6));
     QVERIFY(shortOption->isChecked());
     QCOMPARE(stored(keys::slotChoice(1)), u"3"_s);
+}
+
+void TestCityDialog::frameLineRunsThroughTheCaption_data()
+{
+    QTest::addColumn<int>("frame");
+    for (int n = 1; n <= 14; ++n)
+        QTest::newRow(qPrintable(u"Frame%1"_s.arg(n))) << n;
+}
+
+void TestCityDialog::frameLineRunsThroughTheCaption()
+{
+    // At 2 device pixels per logical pixel in the scaling test.
+    QFETCH(int, frame);
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    const QString fault = testing::frameLineFault(d->frame(frame));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Drawn by the dialog, it stays a named group to assistive technology.
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(d->frame(frame));
+    QVERIFY(group);
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    // Named by its caption, and for the option frames by the choice that stands after it.
+    QVERIFY2(group->text(QAccessible::Name).startsWith(d->frame(frame)->title()),
+             qPrintable(group->text(QAccessible::Name)));
 }
 
 void TestCityDialog::longNameShowsItsBeginning()
@@ -1104,6 +1135,64 @@ void TestCityDialog::enterPopupCity()
     QCOMPARE(m_window->popupLine(2, 1)->text(), name.isNull() ? u""_s : name);
     m_window->tick();
     QCOMPARE(m_window->popupLine(2, 3)->text(), time);
+}
+
+void TestCityDialog::enterPopupCityWritesItsMapsBox_data()
+{
+    QTest::addColumn<int>("map");
+    QTest::addColumn<int>("popup");
+    QTest::addColumn<int>("box"); // 1 left, 2 centre, 3 right
+
+    QTest::newRow("map 2, popup 1: centre") << 2 << 1 << 2;
+    QTest::newRow("map 2, popup 3: left") << 2 << 3 << 1;
+    QTest::newRow("map 4, popup 2: right") << 4 << 2 << 3;
+    QTest::newRow("map 4, popup 3: left") << 4 << 3 << 1;
+    QTest::newRow("map 3, popup 3: right") << 3 << 3 << 3;
+}
+
+void TestCityDialog::enterPopupCityWritesItsMapsBox()
+{
+    QFETCH(int, map);
+    QFETCH(int, popup);
+    QFETCH(int, box);
+    writeFirstRunDefaults();
+    for (int m = 1; m <= 4; ++m)
+        store(keys::mapFlag(m), m == map ? u"true"_s : u"false"_s);
+    CityDialog *d = opened();
+    QCOMPARE(d->currentMap(), map);
+    QTest::mouseClick(d->option(51 + 3 * popup), Qt::LeftButton); // その他
+    for (int b = 1; b <= 3; ++b)
+        m_window->popupLine(b, 1)->setText(u"-"_s);
+    d->text(19 + 2 * popup)->setText(u"4"_s);
+    d->text(20 + 2 * popup)->setText(u"ドバイ"_s);
+
+    QTest::mouseClick(d->command(12 + popup), Qt::LeftButton); // 入力
+    for (int b = 1; b <= 3; ++b)
+        QCOMPARE(m_window->popupLine(b, 1)->text(), b == box ? u"ドバイ"_s : u"-"_s);
+    QCOMPARE(stored(keys::popupName(popup)), u"ドバイ"_s);
+}
+
+void TestCityDialog::popupPresetEmptiesItsCustomCity()
+{
+    writeFirstRunDefaults();
+    store(keys::popupChoice(1), u"3"_s);
+    store(keys::popupOffset(1), u"4.5"_s);
+    store(keys::popupName(1), u"カブール"_s);
+    CityDialog *d = opened();
+    QVERIFY(d->text(22)->isVisible());
+
+    QTest::mouseClick(d->option(53), Qt::LeftButton); // ロンドン
+    QCOMPARE(stored(keys::popupChoice(1)), u"2"_s);
+    QCOMPARE(stored(keys::popupOffset(1)), QString());
+    QCOMPARE(stored(keys::popupName(1)), QString());
+    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QCOMPARE(m_window->popupLine(1, 1)->text(), u"ロンドン"_s);
+    QVERIFY(d->text(21)->isHidden() && d->text(22)->isHidden() && d->command(13)->isHidden());
+    QCOMPARE(d->text(22)->text(), u"カブール"_s); // the boxes keep their texts
+    // A later "その他" finds no stored city: the tick shows zone 0 until "入力".
+    QTest::mouseClick(d->option(54), Qt::LeftButton);
+    m_window->tick();
+    QCOMPARE(m_window->popupLine(1, 3)->text(), u"PM 11:30:00"_s);
 }
 
 QTEST_MAIN(TestCityDialog)

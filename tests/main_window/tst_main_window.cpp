@@ -16,9 +16,12 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace orvanta;
@@ -51,6 +54,47 @@ public:
     }
 };
 
+// Relative luminance and contrast ratio as the accessibility guidelines reckon them.
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a box's text as drawn: its background against the glyph pixel that
+// stands out most from it.
+double drawnContrast(QLineEdit *box)
+{
+    const QImage image = box->grab().toImage();
+    const QColor background = image.pixelColor(0, 0);
+    double most = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, contrast(background, image.pixelColor(x, y)));
+    }
+    return most;
+}
+
+// What dark themes set: light text on dark windows, boxes and buttons.
+QPalette darkPalette()
+{
+    QPalette palette(QColor(60, 60, 60), QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, QColor(238, 238, 238));
+    palette.setColor(QPalette::Base, QColor(35, 35, 35));
+    palette.setColor(QPalette::Text, QColor(238, 238, 238));
+    palette.setColor(QPalette::ButtonText, QColor(238, 238, 238));
+    return palette;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject, protected testing::WindowFixture
@@ -68,6 +112,8 @@ private slots:
     void tabOrder();
     void timeTextsShowWhole();
     void boxesPaintEveryPixel();
+    void textsReadableUnderTheme_data();
+    void textsReadableUnderTheme();
     void initialTexts();
     void firstRunDefaultsAtFixedInstant();
     void slotChoice_data();
@@ -85,6 +131,8 @@ private slots:
     void popupPlacement_data();
     void popupPlacement();
     void hiddenPopupKeepsItsLines();
+    void tickShowsAHiddenBoxAgain_data();
+    void tickShowsAHiddenBoxAgain();
     void noPassRunsWhenEveryMapKeyIsFalse();
     void customNameFollowsTheBoxWhileTicking();
     void dialogClosedBetweenTicks();
@@ -254,6 +302,54 @@ void TestMainWindow::boxesPaintEveryPixel()
                                          .arg(x).arg(y)));
             }
         }
+    }
+}
+
+void TestMainWindow::textsReadableUnderTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("whileRunning"); // the theme changes after the window is up
+
+    QTest::newRow("light theme") << false << false;
+    QTest::newRow("dark theme") << true << false;
+    QTest::newRow("dark theme chosen while running") << true << true;
+}
+
+void TestMainWindow::textsReadableUnderTheme()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, whileRunning);
+    const auto restorePalette =
+        qScopeGuard([theme = QApplication::palette()] { QApplication::setPalette(theme); });
+    const QPalette theme = dark ? darkPalette() : QApplication::palette();
+    if (!whileRunning) {
+        QApplication::setPalette(theme);
+        createWindow();
+    }
+    writeFirstRunDefaults();
+    m_window->show();
+    m_window->tick();
+    if (whileRunning) {
+        QApplication::setPalette(theme);
+        QCoreApplication::processEvents(); // the windows learn of it from a posted event
+    }
+
+    const QList<QLineEdit *> boxes = m_window->findChildren<QLineEdit *>();
+    QCOMPARE(boxes.size(), 27);
+    for (QLineEdit *box : boxes) {
+        QVERIFY2(!box->text().isEmpty(), qPrintable(box->objectName()));
+        const double ratio = drawnContrast(box);
+        QVERIFY2(
+            ratio >= 4.5,
+            qPrintable(
+                u"%1 \"%2\": %3 : 1"_s.arg(box->objectName(), box->text()).arg(ratio, 0, 'f', 1)));
+    }
+    // The slots follow the theme: a name on its button face, a time on its window colour.
+    for (int k = 1; k <= kSlotCount; ++k) {
+        QCOMPARE(m_window->nameBox(k)->palette().color(QPalette::Base),
+                 theme.color(QPalette::Button));
+        QCOMPARE(m_window->timeBox(k)->palette().color(QPalette::Base),
+                 theme.color(QPalette::Base));
     }
 }
 
@@ -576,6 +672,35 @@ void TestMainWindow::hiddenPopupKeepsItsLines()
     QVERIFY(m_window->popupBox(2)->isHidden());
     QCOMPARE(m_window->popupLine(2, 3)->text(), u"AM 08:30:00"_s);
     QCOMPARE(popupShown(1), u"ロンドン|03月01日(金)|PM 11:30:05"_s);
+}
+
+void TestMainWindow::tickShowsAHiddenBoxAgain_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("preset city") << u"2"_s << u"東京|03月02日(土)|AM 08:30:00"_s;
+    QTest::newRow("custom city") << u"3"_s << u"ムンバイ|03月02日(土)|AM 05:00:00"_s;
+}
+
+void TestMainWindow::tickShowsAHiddenBoxAgain()
+{
+    // Hidden by one tick, then chosen again in the store, as another copy of the program
+    // or a hand edit leaves it: the next tick shows the box.
+    QFETCH(QString, choice);
+    QFETCH(QString, shown);
+    writeFirstRunDefaults();
+    store(keys::popupChoice(2), u"1"_s);
+    store(keys::popupOffset(2), u"5.5"_s);
+    store(keys::popupName(2), u"ムンバイ"_s);
+    // Its load step fills the custom name box, then empties the keys as it hides popup 2.
+    m_window->cityDialog().access();
+    m_window->tick();
+    QCOMPARE(popupShown(2), u"hidden"_s);
+    store(keys::popupChoice(2), choice);
+    store(keys::popupOffset(2), u"5.5"_s);
+    m_window->tick();
+    QCOMPARE(popupShown(2), shown);
 }
 
 void TestMainWindow::noPassRunsWhenEveryMapKeyIsFalse()

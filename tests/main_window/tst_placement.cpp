@@ -39,6 +39,8 @@ private slots:
     void restoreEdges_data();
     void restoreEdges();
     void restoreKeepsWindowOnScreen();
+    void restoreWithOneUnreadableEdge_data();
+    void restoreWithOneUnreadableEdge();
     void restoreState_data();
     void restoreState();
 
@@ -48,7 +50,8 @@ private:
         m_store->write(keys::position(), key, value);
     }
     QString get(const QString &key) const { return m_store->read(keys::position(), key); }
-    // Steps 1 to 4 of the main window's restore: the stored values read, then applied.
+    // What the main window's load does with its placement: the stored edges and state read,
+    // then applied.
     void restore(QWidget &window)
     {
         placement::restoreEdges(window, m_settings->left(), m_settings->top());
@@ -232,6 +235,36 @@ void TestPlacement::restoreKeepsWindowOnScreen()
     // Moved just enough: flush with the right and bottom edges.
     QCOMPARE(window.frameGeometry().right(), area.right());
     QCOMPARE(window.frameGeometry().bottom(), area.bottom());
+}
+
+void TestPlacement::restoreWithOneUnreadableEdge_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QPoint>("corner"); // the window system put it at 300, 200
+
+    QTest::newRow("left a word") << u"left"_s << u"750"_s << QPoint(300, 50);
+    QTest::newRow("left empty") << u""_s << u"750"_s << QPoint(300, 50);
+    QTest::newRow("top a word") << u"1500"_s << u"top"_s << QPoint(100, 200);
+    QTest::newRow("top unreadable, left tested to 0") << u"-900"_s << u"x"_s << QPoint(0, 200);
+}
+
+void TestPlacement::restoreWithOneUnreadableEdge()
+{
+    // The readable edge is applied; the other stays where the window system put it.
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(QPoint, corner);
+    put(keys::left(), left);
+    put(keys::top(), top);
+    QWidget window;
+    window.resize(200, 100);
+    window.move(300, 200);
+    restore(window);
+    QCOMPARE(window.pos(), corner);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.pos(), corner);
 }
 
 void TestPlacement::restoreState_data()

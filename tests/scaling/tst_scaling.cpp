@@ -10,6 +10,7 @@
 #include "city_dialog_layout.h"
 #include "first_run_dialog.h"
 #include "first_run_layout.h"
+#include "frame_lines.h"
 #include "japanese_fonts.h"
 #include "main_window_layout.h"
 #include "splash_layout.h"
@@ -141,6 +142,7 @@ private slots:
     void iconsDrawnForDevicePixels();
     void splashLogoDrawnForDevicePixels();
     void mapDrawnForDevicePixels();
+    void dialogFrameLinesRunThroughTheCaptions();
 
 private:
     // Opens the window named by `name` and gives it, shown and exposed.
@@ -321,6 +323,16 @@ void TestScaling::mapDrawnForDevicePixels()
     QCOMPARE(map.size(), QSize(1730, 1000));
     QCOMPARE(map.devicePixelRatio(), kRatio);
     QCOMPARE(map.deviceIndependentSize().toSize(), QSize(865, 500));
+}
+
+void TestScaling::dialogFrameLinesRunThroughTheCaptions()
+{
+    QWidget *dialog = openWindow(u"Form2"_s);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    for (QGroupBox *frame : dialog->findChildren<QGroupBox *>()) {
+        const QString fault = frameLineFault(frame);
+        QVERIFY2(fault.isEmpty(), qPrintable(u"%1: %2"_s.arg(frame->objectName(), fault)));
+    }
 }
 
 QTEST_MAIN(TestScaling)

@@ -233,6 +233,7 @@ private slots:
     void storedOffTheScreenComesBackWhole();
     void exitMinimisedKeepsOldPosition();
     void exitEndsWithHiddenDialog();
+    void exitClosesFirstRunDialog();
     void sessionEndStoresAtOnce();
     void restartWithNothingChangedTouchesNoFile();
 
@@ -558,6 +559,21 @@ void TestProgram::exitEndsWithHiddenDialog()
     m_program->exit();
     verifyAllClosed();
     QCOMPARE(m_store->read(keys::time(), keys::slotName(1)), QString()); // typed, never stored
+}
+
+void TestProgram::exitClosesFirstRunDialog()
+{
+    // A first start ended before "OK" (a signal, the session's end): nothing is set up, so
+    // the next start asks again.
+    m_program->start();
+    QVERIFY(m_program->firstRunDialog() && m_program->firstRunDialog()->isVisible());
+    m_program->exit();
+    verifyAllClosed();
+    QCOMPARE(countWindows(u"Form3"_s), 0);
+    QCOMPARE(m_store->read(keys::time(), keys::firstRunDone()), QString());
+    restartProgram();
+    m_program->start();
+    QVERIFY(m_program->firstRunDialog() && m_program->firstRunDialog()->isVisible());
 }
 
 void TestProgram::sessionEndStoresAtOnce()
