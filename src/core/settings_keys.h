@@ -12,6 +12,8 @@ namespace orvanta::keys {
 inline QString application() { return QStringLiteral("ORVA"); }
 inline QString position() { return QStringLiteral("position"); }
 inline QString time() { return QStringLiteral("time"); }
+// Choices of our own, beside the designed sections.
+inline QString orvanta() { return QStringLiteral("orvanta"); }
 
 inline QString left() { return QStringLiteral("left"); }
 inline QString top() { return QStringLiteral("top"); }
@@ -33,5 +35,7 @@ inline QString popupName(int popup) { return text(20 + 2 * popup); }
 
 inline QString firstRunDone() { return option(47); }
 inline QString mapFlag(int map) { return option(47 + map); }
+
+inline QString daylight() { return QStringLiteral("daylight"); }
 
 } // namespace orvanta::keys

@@ -5,6 +5,7 @@
 #include "artwork.h"
 #include "city_dialog_layout.h"
 #include "clock.h"
+#include "daylight_shade.h"
 #include "main_window_layout.h"
 #include "placement.h"
 #include "text_boxes.h"
@@ -15,10 +16,12 @@
 #include "zone_clock.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 namespace orvanta {
@@ -109,6 +112,7 @@ MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(twipsToPixels(form1::kClientWidth), twipsToPixels(form1::kClientHeight));
     buildControls();
+    buildContextMenu();
 
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setParent(this); // findable by name; as a member it detaches itself before ~QWidget
@@ -203,6 +207,23 @@ void MainWindow::buildControls()
             setTabOrder(previous, widget);
         previous = widget;
     }
+}
+
+void MainWindow::buildContextMenu()
+{
+    m_daylight = new DaylightShade(m_clock, m_picture);
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(u"mnuContext"_s);
+    addDaylightItem(*m_contextMenu, m_settings, *m_daylight);
+    // The boxes' own edit menu would stand in for the window's over most of the slot row;
+    // the program writes them, so there is nothing to edit.
+    for (QLineEdit *box : findChildren<QLineEdit *>())
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_contextMenu->popup(event->globalPos());
 }
 
 void MainWindow::setVisible(bool visible)
@@ -406,8 +427,10 @@ void MainWindow::setSlotName(int slot, const QString &name)
 void MainWindow::showMapPicture(int map)
 {
     // Decoded here, once per choice; the tick never touches the picture.
-    if (const std::optional<QImage> image = map_picture::load(map_picture::path(map)))
+    if (const std::optional<QImage> image = map_picture::load(map_picture::path(map))) {
         m_picture->setPixmap(QPixmap::fromImage(*image));
+        m_daylight->showMap(map, m_picture->pixmap().deviceIndependentSize().toSize());
+    }
 }
 
 void MainWindow::setPopupBoxVisible(int box, bool visible)

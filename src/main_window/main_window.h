@@ -12,12 +12,14 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QFrame;
 
 namespace orvanta {
 
 class Clock;
+class DaylightShade;
 class SettingsStore;
 
 // The tick's target phase: this many milliseconds after each wall-clock second, late enough
@@ -57,6 +59,9 @@ public:
     QLineEdit *popupLine(int box, int line) const { return m_popupLines[box - 1][line - 1]; }
     QTimer &timer() { return m_timer; }
     CityDialogHost &cityDialog() { return m_dialog; }
+    // Opened by a right click over the window or the Menu key.
+    QMenu *contextMenu() const { return m_contextMenu; }
+    DaylightShade *daylightShade() const { return m_daylight; }
 
     void setSlotName(int slot, const QString &name) override;
     void showMapPicture(int map) override;
@@ -70,6 +75,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     struct PopupTexts
@@ -78,6 +84,7 @@ private:
     };
 
     void buildControls();
+    void buildContextMenu();
     void startTicking();
     void onTimer();
     void showTimes(const QDateTime &now);
@@ -98,6 +105,8 @@ private:
     std::array<std::array<QLineEdit *, 3>, 3> m_popupLines{};
     std::array<QLineEdit *, 9> m_timeBoxes{};
     std::array<QLineEdit *, 9> m_nameBoxes{};
+    DaylightShade *m_daylight = nullptr;
+    QMenu *m_contextMenu = nullptr;
     CityDialogHost m_dialog;
     bool m_loaded = false;
 };

@@ -1,0 +1,182 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "daylight_shade.h"
+
+#include "clock.h"
+#include "settings.h"
+#include "world_map.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace orvanta {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+// Full night: a deep blue under which the map keeps half its light, so that coasts and the
+// hour labels still read.
+const QColor kNight{0, 8, 40};
+constexpr double kNightOpacity = 0.5;
+// The twilight band runs from the sun on the horizon to 12° below it (nautical dusk), about
+// 30 pixels wide at the equator: a soft edge, not a line.
+constexpr double kTwilightDepth = 12.0;
+
+constexpr int kRedrawMs = 60'000;
+
+// The latitude of a height on the shipped maps. Their projection is only known forwards, so
+// it is inverted by bisection: heights grow southwards, and Miller's is finite at the poles.
+double latitudeAt(double designY, double centreLongitude)
+{
+    double north = 90.0, south = -90.0;
+    for (int i = 0; i < 48; ++i) {
+        const double middle = (north + south) / 2;
+        if (maps::project(centreLongitude, middle, centreLongitude).y() < designY)
+            north = middle;
+        else
+            south = middle;
+    }
+    return (north + south) / 2;
+}
+
+} // namespace
+
+QImage nightShade(QSize devicePixels, double centreLongitude, const sun::Subsolar &sun)
+{
+    QImage image(devicePixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    // A picture of any size spans the same earth as the shipped maps' design size.
+    const double scaleX = double(maps::kPictureSize.width()) / image.width();
+    const double scaleY = double(maps::kPictureSize.height()) / image.height();
+    const double west = maps::project(centreLongitude - 180.0, 0, centreLongitude).x();
+    const double east = maps::project(centreLongitude + 180.0, 0, centreLongitude).x();
+
+    // sin(altitude) = sin φ sin δ + cos φ cos δ cos H: one cosine per column and one pair
+    // of sines per row leave a multiply-add per pixel.
+    std::vector<double> cosHour(image.width());
+    for (int x = 0; x < image.width(); ++x) {
+        const double longitude =
+            centreLongitude - 180.0 + ((x + 0.5) * scaleX - west) * 360.0 / (east - west);
+        cosHour[x] = std::cos((longitude - sun.longitude) * kRadiansPerDegree);
+    }
+    // 256 steps from the horizon to full night, eased at both ends.
+    std::array<QRgb, 256> shades{};
+    for (std::size_t i = 0; i < shades.size(); ++i) {
+        const double t = double(i) / (shades.size() - 1);
+        const double eased = t * t * (3 - 2 * t);
+        const int alpha = int(std::lround(255 * kNightOpacity * eased));
+        shades[i] = qPremultiply(qRgba(kNight.red(), kNight.green(), kNight.blue(), alpha));
+    }
+    const double stepsPerSine = (shades.size() - 1) / std::sin(kTwilightDepth * kRadiansPerDegree);
+
+    const double sinDelta = std::sin(sun.latitude * kRadiansPerDegree);
+    const double cosDelta = std::cos(sun.latitude * kRadiansPerDegree);
+    for (int y = 0; y < image.height(); ++y) {
+        const double phi = latitudeAt((y + 0.5) * scaleY, centreLongitude) * kRadiansPerDegree;
+        const double a = std::sin(phi) * sinDelta;
+        const double b = std::cos(phi) * cosDelta;
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double depth = -(a + b * cosHour[x]) * stepsPerSine;
+            line[x] = shades[std::size_t(std::clamp(depth, 0.0, 255.0))];
+        }
+    }
+    return image;
+}
+
+DaylightShade::DaylightShade(const Clock &clock, QWidget *picture)
+    : QWidget(picture), m_clock(clock)
+{
+    setObjectName(u"shdDaylight"_s);
+    setAccessibleName(u"昼と夜"_s);
+    setAccessibleDescription(u"地図の夜の側を影で示します"_s);
+    // Clicks and the context menu belong to the map beneath.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+    // Under the popup boxes, which the picture already holds.
+    lower();
+
+    m_timer.setObjectName(u"tmrDaylight"_s);
+    m_timer.setParent(this); // findable by name; as a member it detaches itself first
+    m_timer.setInterval(kRedrawMs);
+    // A coarse timer may come late by 5 %; the next shading after a clock change is due
+    // within the minute.
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &DaylightShade::follow);
+}
+
+void DaylightShade::showMap(int map, QSize pictureSize)
+{
+    m_map = map;
+    setGeometry(QRect(QPoint(), pictureSize));
+    if (m_on) {
+        follow();
+        show();
+    }
+}
+
+void DaylightShade::setShading(bool on)
+{
+    m_on = on;
+    if (on) {
+        m_timer.start();
+        follow();
+    } else {
+        m_timer.stop();
+        m_shade = QImage();
+    }
+    // Nothing to shade before a picture is shown.
+    setVisible(on && m_map != 0);
+}
+
+void DaylightShade::follow()
+{
+    m_instant = m_clock.localNow();
+    m_shade = QImage();
+    update();
+}
+
+void DaylightShade::paintEvent(QPaintEvent *)
+{
+    if (m_map < 1 || m_map > int(maps::kMaps.size()))
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize devicePixels = (QSizeF(size()) * ratio).toSize();
+    // Drawn here rather than at every minute, so that a hidden or minimised window draws
+    // nothing and a move to a denser screen draws once at the new size.
+    if (m_shade.size() != devicePixels || m_shade.devicePixelRatio() != ratio) {
+        m_shade = nightShade(devicePixels, maps::kMaps[m_map - 1].centreLongitude,
+                             sun::subsolarPoint(m_instant));
+        m_shade.setDevicePixelRatio(ratio);
+    }
+    QPainter(this).drawImage(0, 0, m_shade);
+}
+
+QAction *addDaylightItem(QMenu &menu, Settings &settings, DaylightShade &shade)
+{
+    QAction *item = menu.addAction(u"昼と夜を表示する"_s);
+    item->setObjectName(u"mnuDaylight"_s);
+    item->setCheckable(true);
+    item->setChecked(settings.daylight());
+    shade.setShading(item->isChecked());
+    // On triggered, which a click and trigger() from code both send; toggled would also
+    // fire for the setChecked above.
+    QObject::connect(item, &QAction::triggered, &shade, [&settings, &shade](bool checked) {
+        settings.setDaylight(checked);
+        shade.setShading(checked);
+    });
+    return item;
+}
+
+} // namespace orvanta
