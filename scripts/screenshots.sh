@@ -43,6 +43,17 @@ xdotool windowmove "$main" 20 20
 sleep 1.2 # the first tick fills the times
 shoot "$main" main-window.png
 
+# Day and night from the context menu: a right click on the map, then its item by keyboard.
+xdotool mousemove --window "$main" 430 300 click 3
+sleep 0.5
+import -window root -crop 1000x700+0+0 "$out/context-menu.png"
+echo "wrote docs/screenshots/context-menu.png"
+xdotool key Down Return
+shoot "$main" main-window-daylight.png
+xdotool mousemove --window "$main" 430 300 click 3
+sleep 0.5
+xdotool key Down Return # back off, as a first start has it
+
 # "設定" (Command2), at 12120, 7560 twips in the window, 735 x 255 twips.
 xdotool mousemove --window "$main" 832 512 click 1
 cities=$(wait_for "都市の選択")

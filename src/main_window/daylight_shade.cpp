@@ -39,7 +39,8 @@ constexpr int kRedrawMs = 60'000;
 double latitudeAt(double designY, double centreLongitude)
 {
     double north = 90.0, south = -90.0;
-    for (int i = 0; i < 48; ++i) {
+    // 180° / 2^24: far below a pixel.
+    for (int i = 0; i < 24; ++i) {
         const double middle = (north + south) / 2;
         if (maps::project(centreLongitude, middle, centreLongitude).y() < designY)
             north = middle;
@@ -51,21 +52,22 @@ double latitudeAt(double designY, double centreLongitude)
 
 } // namespace
 
-QImage nightShade(QSize devicePixels, double centreLongitude, const sun::Subsolar &sun)
+void drawNightShade(QImage &image, double centreLongitude, const sun::Subsolar &sun)
 {
-    QImage image(devicePixels, QImage::Format_ARGB32_Premultiplied);
+    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return image;
+        return;
     // A picture of any size spans the same earth as the shipped maps' design size.
     const double scaleX = double(maps::kPictureSize.width()) / image.width();
     const double scaleY = double(maps::kPictureSize.height()) / image.height();
+    const int width = image.width();
     const double west = maps::project(centreLongitude - 180.0, 0, centreLongitude).x();
     const double east = maps::project(centreLongitude + 180.0, 0, centreLongitude).x();
 
     // sin(altitude) = sin φ sin δ + cos φ cos δ cos H: one cosine per column and one pair
     // of sines per row leave a multiply-add per pixel.
-    std::vector<double> cosHour(image.width());
-    for (int x = 0; x < image.width(); ++x) {
+    std::vector<double> cosHour(width);
+    for (int x = 0; x < width; ++x) {
         const double longitude =
             centreLongitude - 180.0 + ((x + 0.5) * scaleX - west) * 360.0 / (east - west);
         cosHour[x] = std::cos((longitude - sun.longitude) * kRadiansPerDegree);
@@ -87,12 +89,11 @@ QImage nightShade(QSize devicePixels, double centreLongitude, const sun::Subsola
         const double a = std::sin(phi) * sinDelta;
         const double b = std::cos(phi) * cosDelta;
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const double depth = -(a + b * cosHour[x]) * stepsPerSine;
             line[x] = shades[std::size_t(std::clamp(depth, 0.0, 255.0))];
         }
     }
-    return image;
 }
 
 DaylightShade::DaylightShade(const Clock &clock, QWidget *picture)
@@ -134,7 +135,7 @@ void DaylightShade::setShading(bool on)
         follow();
     } else {
         m_timer.stop();
-        m_shade = QImage();
+        m_shade = QImage(); // its memory is given back while the shading is off
     }
     // Nothing to shade before a picture is shown.
     setVisible(on && m_map != 0);
@@ -143,7 +144,7 @@ void DaylightShade::setShading(bool on)
 void DaylightShade::follow()
 {
     m_instant = m_clock.localNow();
-    m_shade = QImage();
+    m_stale = true;
     update();
 }
 
@@ -156,9 +157,14 @@ void DaylightShade::paintEvent(QPaintEvent *)
     // Drawn here rather than at every minute, so that a hidden or minimised window draws
     // nothing and a move to a denser screen draws once at the new size.
     if (m_shade.size() != devicePixels || m_shade.devicePixelRatio() != ratio) {
-        m_shade = nightShade(devicePixels, maps::kMaps[m_map - 1].centreLongitude,
-                             sun::subsolarPoint(m_instant));
+        m_shade = QImage(devicePixels, QImage::Format_ARGB32_Premultiplied);
         m_shade.setDevicePixelRatio(ratio);
+        m_stale = true;
+    }
+    if (m_stale) {
+        drawNightShade(m_shade, maps::kMaps[m_map - 1].centreLongitude,
+                       sun::subsolarPoint(m_instant));
+        m_stale = false;
     }
     QPainter(this).drawImage(0, 0, m_shade);
 }

@@ -20,10 +20,10 @@ namespace orvanta {
 class Clock;
 class Settings;
 
-// The shading of a whole map picture of `devicePixels`, drawn in the projection of the
-// shipped maps centred on `centreLongitude`: transparent by day, darker into the night.
-// Premultiplied, to be drawn over the picture.
-QImage nightShade(QSize devicePixels, double centreLongitude, const sun::Subsolar &sun);
+// Draws into `image` (ARGB32 premultiplied, any size, to lie over a whole map picture) the
+// shading in the projection of the shipped maps centred on `centreLongitude`: transparent by
+// day, darker into the night.
+void drawNightShade(QImage &image, double centreLongitude, const sun::Subsolar &sun);
 
 // Lies over the map picture, under the popup boxes, and takes no input. It is drawn afresh
 // once a minute from the clock, not with every tick; a monotonic minute timer also brings
@@ -54,7 +54,8 @@ private:
     bool m_on = false;
     int m_map = 0; // none shown yet
     QDateTime m_instant;
-    QImage m_shade; // drawn when first painted after a change
+    QImage m_shade; // kept while shading, so that each minute draws into the same pixels
+    bool m_stale = true;
 };
 
 // The context menu's item "昼と夜を表示する", checked from the stored choice; its click

@@ -13,9 +13,9 @@
 #include <libnova/solar.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -33,6 +33,18 @@ int luminance(QColor c)
 {
     return qGray(c.rgb());
 }
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -196,8 +208,8 @@ void TestDaylight::noonKeepsColourMidnightIsDarker()
         QCOMPARE(shaded.pixelColor(noon), plain.pixelColor(noon));
         // Darker in every channel, and by a clear step.
         const QColor day = plain.pixelColor(midnight), night = shaded.pixelColor(midnight);
-        QVERIFY(night.red() <= day.red() && night.green() <= day.green()
-                && night.blue() <= day.blue());
+        QVERIFY(night.red() <= day.red() && night.green() <= day.green() &&
+                night.blue() <= day.blue());
         QVERIFY2(luminance(night) < luminance(day) * 7 / 10,
                  qPrintable(u"%1 -> %2"_s.arg(day.name(), night.name())));
 
@@ -216,16 +228,15 @@ void TestDaylight::followsMapChoiceAtOnce()
     loadWithDaylight(u"true"_s, 1);
     // Noon at Greenwich: on map 1 that place is 150° west of the centre, near midnight there.
     const QPoint greenwichOnMap2 = at(2, 0, 0);
-    QVERIFY(luminance(map().pixelColor(at(1, 180, 0)))
-            < luminance(map().pixelColor(at(1, 0, 0))));
+    QVERIFY(luminance(map().pixelColor(at(1, 180, 0))) < luminance(map().pixelColor(at(1, 0, 0))));
 
     m_window->cityDialog().access()->selectOption(form2::mapOption(2));
     const QImage shaded = map();
     item()->trigger();
     const QImage plain = map();
     QCOMPARE(shaded.pixelColor(greenwichOnMap2), plain.pixelColor(greenwichOnMap2));
-    QVERIFY(luminance(shaded.pixelColor(at(2, 178, 0)))
-            < luminance(plain.pixelColor(at(2, 178, 0))) * 7 / 10);
+    QVERIFY(luminance(shaded.pixelColor(at(2, 178, 0))) <
+            luminance(plain.pixelColor(at(2, 178, 0))) * 7 / 10);
 }
 
 void TestDaylight::redrawsByMinuteNotByTick()
@@ -234,6 +245,19 @@ void TestDaylight::redrawsByMinuteNotByTick()
     loadWithDaylight(u"true"_s, 2);
     const QPoint greenwich = at(2, 0, 0);
     const QColor noon = map().pixelColor(greenwich);
+
+    // A tick that moves the popups' seconds repaints their lines, not the shade beneath.
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->tick();
+    QCoreApplication::processEvents();
+    const QString seconds = m_window->popupLine(2, 3)->text();
+    PaintCounter paints;
+    m_window->daylightShade()->installEventFilter(&paints);
+    m_clock.set(kEquinoxNoon.addSecs(1));
+    m_window->tick();
+    QCoreApplication::processEvents();
+    QVERIFY(m_window->popupLine(2, 3)->text() != seconds);
+    QCOMPARE(paints.paints, 0);
 
     // The computer's clock is set forward half a day: Greenwich is at midnight now.
     m_clock.set(kEquinoxNoon.addSecs(12 * 3600));
@@ -260,9 +284,9 @@ void TestDaylight::menuOpensOverMapAndSlots()
     // Through the window system, as a user's click comes, so that Qt makes the context
     // menu event from the press and gives it to the widget under the pointer.
     QWindow *window = m_window->windowHandle();
-    for (QWidget *target : {static_cast<QWidget *>(m_window->picture()),
-                            static_cast<QWidget *>(m_window->timeBox(3)),
-                            static_cast<QWidget *>(m_window->nameBox(9))}) {
+    for (QWidget *target :
+         {static_cast<QWidget *>(m_window->picture()), static_cast<QWidget *>(m_window->timeBox(3)),
+          static_cast<QWidget *>(m_window->nameBox(9))}) {
         QTest::mouseClick(window, Qt::RightButton, {}, target->mapTo(m_window.get(), QPoint(5, 5)));
         QTRY_VERIFY2(menu->isVisible(), qPrintable(target->objectName()));
         menu->close();
