@@ -8,9 +8,8 @@
 #   - start-up: exec to the main window mapped (median of STARTS runs, after one warm-up);
 #   - proportional memory (Pss, /proc/PID/smaps_rollup) 60 s after start, and the private part
 #     of it, which does not depend on what else shares the libraries;
-#   - CPU (the scheduler's nanoseconds, /proc/PID/task/*/schedstat) and context switches
-#     (voluntary+nonvoluntary over all threads, /proc/PID/task/*/status) over the
-#     IDLE_SECONDS (default 60) that follow.
+#   - CPU (utime+stime, /proc/PID/stat) and context switches (voluntary+nonvoluntary over
+#     all threads, /proc/PID/task/*/status) over the IDLE_SECONDS (default 60) that follow.
 # The program starts from a full stored configuration in a scratch XDG_CONFIG_HOME, so your own
 # settings are never read or written. Takes about three and a half minutes.
 # Usage: bench/figures.sh   (STARTS=15 SETTLE_SECONDS=60 IDLE_SECONDS=60 by default)
@@ -87,10 +86,10 @@ for ((i = 0; i <= starts; i++)); do
   ((i > 0)) && echo "$ms" >>"$scratch/floor.ms"
 done
 
-# pss PID: kB; cpu PID: nanoseconds on a CPU, all threads; switches PID: all threads.
+# pss PID: kB; cpu PID: clock ticks of user and system time; switches PID: all threads.
 pss() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
 private() { awk '/^Private_(Clean|Dirty):/ { n += $2 } END { print n }' "/proc/$1/smaps_rollup"; }
-cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
+cpu() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 main_switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"; }
 threads() { ls "/proc/$1/task" | wc -l; }
@@ -110,6 +109,7 @@ for p in "$program" "$daylight" "$floor"; do
   pss0[$p]=$(pss "$p") priv0[$p]=$(private "$p") cpu0[$p]=$(cpu "$p") sw0[$p]=$(switches "$p") msw0[$p]=$(main_switches "$p")
 done
 sleep "$idle"
+tick=$(getconf CLK_TCK)
 
 declare -A ms_of pss_of priv_of cpu_of sw_of
 measure() { # pid startup-file
@@ -117,7 +117,7 @@ measure() { # pid startup-file
   ms_of[$p]=$(median <"$2")
   pss_of[$p]=$(awk -v k="${pss0[$p]}" 'BEGIN { printf "%.1f", k / 1024 }')
   priv_of[$p]=$(awk -v k="${priv0[$p]}" 'BEGIN { printf "%.1f", k / 1024 }')
-  cpu_of[$p]=$(awk -v d=$(($(cpu "$p") - ${cpu0[$p]})) -v i="$idle" 'BEGIN { printf "%.4f", 100 * d / 1e9 / i }')
+  cpu_of[$p]=$(awk -v d=$(($(cpu "$p") - ${cpu0[$p]})) -v t="$tick" -v i="$idle" 'BEGIN { printf "%.4f", 100 * d / t / i }')
   sw_of[$p]=$(awk -v d=$(($(switches "$p") - ${sw0[$p]})) -v i="$idle" 'BEGIN { printf "%.0f", d * 60 / i }')
   msw_of[$p]=$(awk -v d=$(($(main_switches "$p") - ${msw0[$p]})) -v i="$idle" 'BEGIN { printf "%.0f", d * 60 / i }')
 }
@@ -131,7 +131,7 @@ row() { # name pid
 }
 
 echo "Figures of $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')"
-echo "Start-up: median of $starts starts; memory ${settle} s after start; CPU (scheduler nanoseconds) and switches over the next ${idle} s."
+echo "Start-up: median of $starts starts; memory ${settle} s after start; CPU and switches over the next ${idle} s (CPU resolution $((1000 / tick)) ms, $(awk -v t="$tick" -v i="$idle" 'BEGIN { printf "%.4f", 100 / t / i }') % here)."
 echo
 echo "| Program | Start-up (ms) | Pss (MB) | Private (MB) | Idle CPU (% of a core) | Context switches / min (main thread) | Threads |"
 echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: |"
