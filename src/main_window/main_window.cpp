@@ -112,6 +112,7 @@ MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(twipsToPixels(form1::kClientWidth), twipsToPixels(form1::kClientHeight));
     buildControls();
+    m_daylight = new DaylightShade(m_clock, m_picture);
     buildContextMenu();
 
     m_timer.setObjectName(QStringLiteral("Timer1"));
@@ -211,7 +212,6 @@ void MainWindow::buildControls()
 
 void MainWindow::buildContextMenu()
 {
-    m_daylight = new DaylightShade(m_clock, m_picture);
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(u"mnuContext"_s);
     addDaylightItem(*m_contextMenu, m_settings, *m_daylight);
