@@ -17,6 +17,9 @@ if [ -z "${SCREENSHOTS_INNER:-}" ]; then
 fi
 
 export XDG_CONFIG_HOME=$(mktemp -d) # a first start, whatever this machine has stored
+# The computer clock of our users, which keeps the first start's clock zone 9: the times shown
+# are then true, and the night side over the map agrees with them.
+export TZ=Asia/Tokyo
 unset QT_QPA_PLATFORM
 openbox >/dev/null 2>&1 & wm=$!
 trap 'kill $wm 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
