@@ -66,6 +66,7 @@ private slots:
     void noonKeepsColourMidnightIsDarker_data();
     void noonKeepsColourMidnightIsDarker();
     void followsMapChoiceAtOnce();
+    void sameShadeAtTwiceTheDensity();
     void redrawsByMinuteNotByTick();
     void menuOpensOverMapAndSlots();
     void accessible();
@@ -237,6 +238,29 @@ void TestDaylight::followsMapChoiceAtOnce()
     QCOMPARE(shaded.pixelColor(greenwichOnMap2), plain.pixelColor(greenwichOnMap2));
     QVERIFY(luminance(shaded.pixelColor(at(2, 178, 0))) <
             luminance(plain.pixelColor(at(2, 178, 0))) * 7 / 10);
+}
+
+void TestDaylight::sameShadeAtTwiceTheDensity()
+{
+    // On a 2x screen the shade is drawn for the device pixels over the same earth.
+    const sun::Subsolar sun = sun::subsolarPoint(kEquinoxNoon.addDays(90));
+    QImage single(865, 500, QImage::Format_ARGB32_Premultiplied);
+    QImage twice(1730, 1000, QImage::Format_ARGB32_Premultiplied);
+    drawNightShade(single, 150.0, sun);
+    drawNightShade(twice, 150.0, sun);
+    int shaded = 0;
+    for (int y = 5; y < 500; y += 10) {
+        for (int x = 5; x < 865; x += 10) {
+            const int alpha = qAlpha(single.pixel(x, y));
+            const int finer =
+                (qAlpha(twice.pixel(2 * x, 2 * y)) + qAlpha(twice.pixel(2 * x + 1, 2 * y + 1))) / 2;
+            QVERIFY2(std::abs(alpha - finer) <= 4,
+                     qPrintable(u"(%1, %2): %3 against %4"_s.arg(x).arg(y).arg(alpha).arg(finer)));
+            shaded += alpha > 0;
+        }
+    }
+    // About half the earth is in the night or its twilight.
+    QVERIFY(shaded > 4000 / 3 && shaded < 4300 * 2 / 3);
 }
 
 void TestDaylight::redrawsByMinuteNotByTick()
