@@ -52,11 +52,11 @@ double latitudeAt(double designY, double centreLongitude)
 
 } // namespace
 
-void drawNightShade(QImage &image, double centreLongitude, const sun::Subsolar &sun)
+QRegion drawNightShade(QImage &image, double centreLongitude, const sun::Subsolar &sun)
 {
     Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return;
+        return {};
     // A picture of any size spans the same earth as the shipped maps' design size.
     const double scaleX = double(maps::kPictureSize.width()) / image.width();
     const double scaleY = double(maps::kPictureSize.height()) / image.height();
@@ -84,6 +84,33 @@ void drawNightShade(QImage &image, double centreLongitude, const sun::Subsolar &
 
     const double sinDelta = std::sin(sun.latitude * kRadiansPerDegree);
     const double cosDelta = std::cos(sun.latitude * kRadiansPerDegree);
+
+    // What changed, as rectangles over blocks of rows: the columns that changed anywhere in
+    // the block, runs closer than a few pixels joined. A few dozen rectangles, not a span
+    // per row.
+    constexpr int kBlockRows = 16;
+    constexpr int kJoinGap = 8;
+    QList<QRect> changed;
+    std::vector<char> columns(width, 0);
+    int blockTop = 0;
+    const auto closeBlock = [&](int bottom) {
+        int x = 0;
+        while (x < width) {
+            if (!columns[x]) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            for (int next = end; next < width && next < end + kJoinGap; ++next) {
+                if (columns[next])
+                    end = next + 1;
+            }
+            changed.append(QRect(x, blockTop, end - x, bottom - blockTop));
+            x = end;
+        }
+        std::fill(columns.begin(), columns.end(), 0);
+        blockTop = bottom;
+    };
     for (int y = 0; y < image.height(); ++y) {
         const double phi = latitudeAt((y + 0.5) * scaleY, centreLongitude) * kRadiansPerDegree;
         const double a = std::sin(phi) * sinDelta;
@@ -91,9 +118,18 @@ void drawNightShade(QImage &image, double centreLongitude, const sun::Subsolar &
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const double depth = -(a + b * cosHour[x]) * stepsPerSine;
-            line[x] = shades[std::size_t(std::clamp(depth, 0.0, 255.0))];
+            const QRgb shade = shades[std::size_t(std::clamp(depth, 0.0, 255.0))];
+            if (line[x] != shade) {
+                line[x] = shade;
+                columns[x] = 1;
+            }
         }
+        if (y + 1 - blockTop == kBlockRows || y + 1 == image.height())
+            closeBlock(y + 1);
     }
+    QRegion region;
+    region.setRects(changed.constData(), int(changed.size()));
+    return region;
 }
 
 DaylightShade::DaylightShade(const Clock &clock, QWidget *picture)
@@ -141,23 +177,48 @@ void DaylightShade::setShading(bool on)
     setVisible(on && m_map != 0);
 }
 
+bool DaylightShade::shadeFits() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return !m_shade.isNull() && m_shade.devicePixelRatio() == ratio &&
+           m_shade.size() == (QSizeF(size()) * ratio).toSize();
+}
+
 void DaylightShade::follow()
 {
     m_instant = m_clock.localNow();
-    m_stale = true;
-    update();
+    if (!isVisible() || m_stale || !shadeFits() || !isMapKnown()) {
+        m_stale = true;
+        update();
+        return;
+    }
+    // A minute moves the twilight by about a pixel. Repainting only what changed keeps the
+    // rest of the map, Qt's threads for drawing a large picture and a whole picture's trip
+    // to the X server out of the minute's work.
+    const QRegion changed = drawNightShade(m_shade, maps::kMaps[m_map - 1].centreLongitude,
+                                           sun::subsolarPoint(m_instant));
+    const qreal ratio = m_shade.devicePixelRatio();
+    QRegion logical;
+    for (const QRect &r : changed)
+        logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio)
+                       .toAlignedRect();
+    update(logical);
+}
+
+bool DaylightShade::isMapKnown() const
+{
+    return m_map >= 1 && m_map <= int(maps::kMaps.size());
 }
 
 void DaylightShade::paintEvent(QPaintEvent *)
 {
-    if (m_map < 1 || m_map > int(maps::kMaps.size()))
+    if (!isMapKnown())
         return;
-    const qreal ratio = devicePixelRatioF();
-    const QSize devicePixels = (QSizeF(size()) * ratio).toSize();
-    // Drawn here rather than at every minute, so that a hidden or minimised window draws
-    // nothing and a move to a denser screen draws once at the new size.
-    if (m_shade.size() != devicePixels || m_shade.devicePixelRatio() != ratio) {
-        m_shade = QImage(devicePixels, QImage::Format_ARGB32_Premultiplied);
+    // Drawn whole here after a change that is not a minute's step, so that a hidden window
+    // draws nothing and a move to a denser screen draws once at the new size.
+    if (!shadeFits()) {
+        const qreal ratio = devicePixelRatioF();
+        m_shade = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         m_shade.setDevicePixelRatio(ratio);
         m_stale = true;
     }

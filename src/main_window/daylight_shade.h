@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,8 +23,8 @@ class Settings;
 
 // Draws into `image` (ARGB32 premultiplied, any size, to lie over a whole map picture) the
 // shading in the projection of the shipped maps centred on `centreLongitude`: transparent by
-// day, darker into the night.
-void drawNightShade(QImage &image, double centreLongitude, const sun::Subsolar &sun);
+// day, darker into the night. Returns where its pixels changed.
+QRegion drawNightShade(QImage &image, double centreLongitude, const sun::Subsolar &sun);
 
 // Lies over the map picture, under the popup boxes, and takes no input. It is drawn afresh
 // once a minute from the clock, not with every tick; a monotonic minute timer also brings
@@ -48,6 +49,8 @@ protected:
 
 private:
     void follow();
+    bool isMapKnown() const;
+    bool shadeFits() const; // m_shade has the widget's device pixels
 
     const Clock &m_clock;
     QTimer m_timer;

@@ -67,6 +67,7 @@ private slots:
     void noonKeepsColourMidnightIsDarker();
     void followsMapChoiceAtOnce();
     void sameShadeAtTwiceTheDensity();
+    void minuteRepaintsOnlyTheTwilight();
     void redrawsByMinuteNotByTick();
     void menuOpensOverMapAndSlots();
     void accessible();
@@ -261,6 +262,32 @@ void TestDaylight::sameShadeAtTwiceTheDensity()
     }
     // About half the earth is in the night or its twilight.
     QVERIFY(shaded > 4000 / 3 && shaded < 4300 * 2 / 3);
+}
+
+void TestDaylight::minuteRepaintsOnlyTheTwilight()
+{
+    QImage shade(865, 500, QImage::Format_ARGB32_Premultiplied);
+    drawNightShade(shade, 0.0, sun::subsolarPoint(kEquinoxNoon));
+    QVERIFY(drawNightShade(shade, 0.0, sun::subsolarPoint(kEquinoxNoon)).isEmpty());
+
+    const QImage before = shade.copy();
+    const QRegion changed =
+        drawNightShade(shade, 0.0, sun::subsolarPoint(kEquinoxNoon.addSecs(60)));
+    int differing = 0;
+    for (int y = 0; y < shade.height(); ++y) {
+        for (int x = 0; x < shade.width(); ++x) {
+            if (shade.pixel(x, y) != before.pixel(x, y)) {
+                ++differing;
+                QVERIFY2(changed.contains(QPoint(x, y)), qPrintable(u"(%1, %2)"_s.arg(x).arg(y)));
+            }
+        }
+    }
+    QVERIFY(differing > 0);
+    qint64 area = 0;
+    for (const QRect &r : changed)
+        area += qint64(r.width()) * r.height();
+    // The two twilight bands, not the map.
+    QVERIFY2(area < 865 * 500 / 5, qPrintable(QString::number(area)));
 }
 
 void TestDaylight::redrawsByMinuteNotByTick()
