@@ -193,16 +193,15 @@ void DaylightShade::follow()
         return;
     }
     // A minute moves the twilight by about a pixel. Repainting only what changed keeps the
-    // rest of the map, Qt's threads for drawing a large picture and a whole picture's trip
-    // to the X server out of the minute's work.
+    // rest of the map and a whole picture's trip to the X server out of the minute's work;
+    // block by block, because Qt's raster engine hands a blend of more than about 64 lines
+    // to a pool of threads, which it would start afresh every minute.
     const QRegion changed = drawNightShade(m_shade, maps::kMaps[m_map - 1].centreLongitude,
                                            sun::subsolarPoint(m_instant));
     const qreal ratio = m_shade.devicePixelRatio();
-    QRegion logical;
     for (const QRect &r : changed)
-        logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio)
-                       .toAlignedRect();
-    update(logical);
+        repaint(QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio)
+                    .toAlignedRect());
 }
 
 bool DaylightShade::isMapKnown() const
