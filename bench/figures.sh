@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 #
 # The program's whole figures beside the floor (bench_floor, a bare Qt Widgets window with 27
-# line edits updated once a second), in one run under Xvfb with openbox:
+# line edits updated once a second), in one run under Xvfb with openbox, the program once as
+# configured and once more with the night side shaded over the map ("day and night"):
 #   - start-up: exec to the main window mapped (median of STARTS runs, after one warm-up);
 #   - proportional memory (Pss, /proc/PID/smaps_rollup) 60 s after start, and the private part
 #     of it, which does not depend on what else shares the libraries;
@@ -44,7 +45,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+daylight_home=$scratch/config-daylight
+mkdir -p "$XDG_CONFIG_HOME" "$daylight_home" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
 openbox --sm-disable >>"$log" 2>&1 &
@@ -54,6 +56,9 @@ sleep 1
 config=$("$build/bench/figures_config")
 pristine=$scratch/settings.pristine
 cp "$config" "$pristine"
+daylight_config=$(XDG_CONFIG_HOME=$daylight_home "$build/bench/figures_config" --daylight)
+daylight_pristine=$scratch/settings-daylight.pristine
+cp "$daylight_config" "$daylight_pristine"
 
 # start TITLE COMMAND: prints "<ms> <pid>" once the window is mapped.
 start() {
@@ -67,14 +72,19 @@ stop() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Start-up, program and floor taking turns; the first pair only warms the caches.
+# Start-up, the programs and the floor taking turns; the first round only warms the caches.
 : >"$scratch/program.ms"
+: >"$scratch/daylight.ms"
 : >"$scratch/floor.ms"
 for ((i = 0; i <= starts; i++)); do
   cp "$pristine" "$config"
   read -r ms pid < <(start "$program_title" "$build/bin/orvanta")
   stop "$pid"
   ((i > 0)) && echo "$ms" >>"$scratch/program.ms"
+  cp "$daylight_pristine" "$daylight_config"
+  read -r ms pid < <(XDG_CONFIG_HOME=$daylight_home start "$program_title" "$build/bin/orvanta")
+  stop "$pid"
+  ((i > 0)) && echo "$ms" >>"$scratch/daylight.ms"
   read -r ms pid < <(start "$floor_title" "$build/bench/bench_floor")
   stop "$pid"
   ((i > 0)) && echo "$ms" >>"$scratch/floor.ms"
@@ -99,11 +109,14 @@ read -r _ program < <(start "$program_title" "$build/bin/orvanta")
 pids+=("$program")
 read -r _ real < <(start "$program_title" env XDG_CONFIG_HOME="$real_home" "$build/bin/orvanta")
 pids+=("$real")
+cp "$daylight_pristine" "$daylight_config"
+read -r _ daylight < <(XDG_CONFIG_HOME=$daylight_home start "$program_title" "$build/bin/orvanta")
+pids+=("$daylight")
 read -r _ floor < <(start "$floor_title" "$build/bench/bench_floor")
 pids+=("$floor")
 sleep "$settle"
 declare -A pss0 priv0 cpu0 sw0 msw0
-for p in "$program" "$real" "$floor"; do
+for p in "$program" "$real" "$daylight" "$floor"; do
   pss0[$p]=$(pss "$p") priv0[$p]=$(private "$p") cpu0[$p]=$(cpu "$p") sw0[$p]=$(switches "$p") msw0[$p]=$(main_switches "$p")
 done
 sleep "$idle"
@@ -115,13 +128,14 @@ measure() { # pid startup-file
   if [ "$2" = - ]; then ms_of[$p]="—"; else ms_of[$p]=$(median <"$2"); fi
   pss_of[$p]=$(awk -v k="${pss0[$p]}" 'BEGIN { printf "%.1f", k / 1024 }')
   priv_of[$p]=$(awk -v k="${priv0[$p]}" 'BEGIN { printf "%.1f", k / 1024 }')
-  cpu_of[$p]=$(awk -v d=$(($(cpu "$p") - ${cpu0[$p]})) -v t="$tick" -v i="$idle" 'BEGIN { printf "%.3f", 100 * d / t / i }')
+  cpu_of[$p]=$(awk -v d=$(($(cpu "$p") - ${cpu0[$p]})) -v t="$tick" -v i="$idle" 'BEGIN { printf "%.4f", 100 * d / t / i }')
   sw_of[$p]=$(awk -v d=$(($(switches "$p") - ${sw0[$p]})) -v i="$idle" 'BEGIN { printf "%.0f", d * 60 / i }')
   msw_of[$p]=$(awk -v d=$(($(main_switches "$p") - ${msw0[$p]})) -v i="$idle" 'BEGIN { printf "%.0f", d * 60 / i }')
 }
 declare -A msw_of
 measure "$program" "$scratch/program.ms"
 measure "$real" - # its start-up is not measured apart
+measure "$daylight" "$scratch/daylight.ms"
 measure "$floor" "$scratch/floor.ms"
 row() { # name pid
   local p=$2
@@ -129,12 +143,13 @@ row() { # name pid
 }
 
 echo "Figures of $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')"
-echo "Start-up: median of $starts starts; memory ${settle} s after start; CPU and switches over the next ${idle} s (CPU resolution $((1000 / tick)) ms, $(awk -v t="$tick" -v i="$idle" 'BEGIN { printf "%.3f", 100 / t / i }') % here)."
+echo "Start-up: median of $starts starts; memory ${settle} s after start; CPU and switches over the next ${idle} s (CPU resolution $((1000 / tick)) ms, $(awk -v t="$tick" -v i="$idle" 'BEGIN { printf "%.4f", 100 / t / i }') % here)."
 echo
 echo "| Program | Start-up (ms) | Pss (MB) | Private (MB) | Idle CPU (% of a core) | Context switches / min (main thread) | Threads |"
 echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: |"
 row orvanta "$program"
 row "orvanta, 夏時間を反映する" "$real"
+row "orvanta, day and night" "$daylight"
 row floor "$floor"
 echo
 verdict() { if awk "BEGIN { exit !($1) }"; then echo met; else echo MISSED; fi; }
@@ -145,7 +160,12 @@ echo "| start-up at most 1.3 x the floor's | $(awk -v a="${ms_of[$p]}" -v b="${m
 echo "| idle CPU at most 0.05 % of a core | ${cpu_of[$p]} % | $(verdict "${cpu_of[$p]} <= 0.05") |"
 echo "| the same with 夏時間を反映する | ${cpu_of[$real]} % | $(verdict "${cpu_of[$real]} <= 0.05") |"
 echo "| at most 65 context switches a minute | ${sw_of[$p]} | $(verdict "${sw_of[$p]} <= 65") |"
+d=$daylight
+echo "| day and night: start-up at most 1.3 x the floor's | $(awk -v a="${ms_of[$d]}" -v b="${ms_of[$f]}" 'BEGIN { printf "%.2f x", a / b }') | $(verdict "${ms_of[$d]} <= 1.3 * ${ms_of[$f]}") |"
+cpu_gap=$(awk -v a="${cpu_of[$d]}" -v b="${cpu_of[$p]}" 'BEGIN { g = a - b; print (g < 0 ? -g : g) }')
+echo "| day and night: idle CPU within 0.01 % of a core of it off | $(awk -v a="${cpu_of[$d]}" -v b="${cpu_of[$p]}" 'BEGIN { printf "%+.4f %%", a - b }') | $(verdict "$cpu_gap <= 0.01") |"
 echo "| Pss at most the floor's + 3 MB | $(awk -v a="${pss_of[$p]}" -v b="${pss_of[$f]}" 'BEGIN { printf "%+.1f MB", a - b }') | $(verdict "${pss_of[$p]} <= ${pss_of[$f]} + 3") |"
 echo
 echo "Start-up runs (ms), program: $(tr '\n' ' ' <"$scratch/program.ms")"
+echo "Start-up runs (ms), day and night: $(tr '\n' ' ' <"$scratch/daylight.ms")"
 echo "Start-up runs (ms), floor:   $(tr '\n' ' ' <"$scratch/floor.ms")"

@@ -17,6 +17,7 @@ packages=(
   libgl-dev             # Qt6Gui's CMake package asks for the OpenGL headers
   libglib2.0-dev        # GLib's key-file API, in which the settings file is kept
   pkg-config            # finds GLib for CMake
+  libnova-dev           # the sun's place, for the night side shaded on the map
   fonts-ipafont-gothic  # Japanese Gothic faces that stand in for the Windows Gothic font
   fontconfig
   tzdata                # real zone rules, so the tests can run the computer clock through a DST change

@@ -18,6 +18,9 @@ if [ -z "${SCREENSHOTS_INNER:-}" ]; then
 fi
 
 export XDG_CONFIG_HOME=$(mktemp -d) # a first start, whatever this machine has stored
+# The computer clock of our users, which keeps the first start's clock zone 9: the times shown
+# are then true, and the night side over the map agrees with them.
+export TZ=Asia/Tokyo
 unset QT_QPA_PLATFORM
 openbox >/dev/null 2>&1 & wm=$!
 trap 'kill $wm 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
@@ -57,6 +60,15 @@ shoot "$main" main-window.png
 xdotool mousemove --window "$main" 330 230 click 3
 shoot_with_popups "$main" context-menu.png
 xdotool key Escape
+
+# Day and night from the same menu, its second item, by keyboard.
+xdotool mousemove --window "$main" 430 300 click 3
+sleep 0.5
+xdotool key Down Down Return
+shoot "$main" main-window-daylight.png
+xdotool mousemove --window "$main" 430 300 click 3
+sleep 0.5
+xdotool key Down Down Return # back off, as a first start has it
 
 # "設定" (Command2), at 12120, 7560 twips in the window, 735 x 255 twips.
 xdotool mousemove --window "$main" 832 512 click 1

@@ -4,7 +4,7 @@
 // Writes a typical full configuration through the settings store itself, so that the figures
 // start the program as a user's later start would find it (first run done, map 1, three
 // popups), whatever form the store's file has. Run it with XDG_CONFIG_HOME set to a scratch
-// folder; it prints the file it wrote.
+// folder; it prints the file it wrote. With --daylight the night side is shaded too.
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "zone_clock.h"
@@ -56,6 +56,8 @@ int main(int argc, char *argv[])
     time(keys::firstRunDone(), QStringLiteral("true"));
     for (int m = 1; m <= kMapCount; ++m)
         time(keys::mapFlag(m), m == 1 ? QStringLiteral("true") : QStringLiteral("false"));
+    if (app.arguments().contains(QStringLiteral("--daylight")))
+        store.write(keys::orvanta(), keys::daylight(), QStringLiteral("true"));
 
     if (failed)
         return 1;

@@ -289,4 +289,14 @@ void Settings::setWinState(int state)
     m_store.write(keys::position(), keys::winState(), QString::number(state));
 }
 
+bool Settings::daylight() const
+{
+    return flagValue(m_store.read(keys::orvanta(), keys::daylight())) == true;
+}
+
+void Settings::setDaylight(bool shown)
+{
+    m_store.write(keys::orvanta(), keys::daylight(), flagText(shown));
+}
+
 } // namespace orvanta

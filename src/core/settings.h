@@ -115,6 +115,10 @@ public:
     void setPlacement(int left, int top);
     void setWinState(int state);
 
+    // Section orvanta: the night side shaded on the map; absent (or no flag) is off.
+    bool daylight() const;
+    void setDaylight(bool shown);
+
     // How many readings were made from stored texts since construction: what the cache
     // saves can be seen from outside.
     quint64 readingsMade() const { return m_readings; }

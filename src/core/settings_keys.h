@@ -37,5 +37,6 @@ inline QString firstRunDone() { return option(47); }
 inline QString mapFlag(int map) { return option(47 + map); }
 
 inline QString realZones() { return QStringLiteral("realzones"); }
+inline QString daylight() { return QStringLiteral("daylight"); }
 
 } // namespace orvanta::keys

@@ -8,6 +8,7 @@
 #include "clock.h"
 #include "enter_key.h"
 #include "focus_frame.h"
+#include "daylight_shade.h"
 #include "main_window_layout.h"
 #include "placement.h"
 #include "text_boxes.h"
@@ -133,6 +134,7 @@ MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(twipsToPixels(form1::kClientWidth), twipsToPixels(form1::kClientHeight));
     buildControls();
+    m_daylight = new DaylightShade(m_clock, m_picture);
     buildContextMenu();
 
     m_timer.setObjectName(QStringLiteral("Timer1"));
@@ -250,6 +252,7 @@ void MainWindow::buildContextMenu()
     // A new time shows at once, not at the next tick.
     addMenuChoice(u"夏時間を反映する"_s, u"realZonesAction"_s, &Settings::realZones,
                   &Settings::setRealZones, &MainWindow::tick);
+    addDaylightItem(*m_contextMenu, m_settings, *m_daylight);
 
     // The keyboard's other way to a context menu, as elsewhere on the desktop.
     auto *shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
@@ -537,6 +540,7 @@ void MainWindow::showMapPicture(int map)
             m_mapPictures.loadIfChanged(map_picture::path(map), devicePixelRatioF())) {
         m_picture->setPixmap(QPixmap::fromImage(std::move(*image)));
         m_shownMap = map;
+        m_daylight->showMap(map, m_picture->pixmap().deviceIndependentSize().toSize());
     }
 }
 

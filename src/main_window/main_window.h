@@ -22,6 +22,7 @@ class QFrame;
 namespace orvanta {
 
 class Clock;
+class DaylightShade;
 class SettingsStore;
 
 // The tick's target phase: this many milliseconds after each wall-clock second, late enough
@@ -64,6 +65,7 @@ public:
     QMenu *contextMenu() const { return m_contextMenu; }
     const ZoneRules &zoneRules() const { return m_rules; }
     CityDialogHost &cityDialog() { return m_dialog; }
+    DaylightShade *daylightShade() const { return m_daylight; }
 
     void setSlotName(int slot, const QString &name) override;
     void showMapPicture(int map) override;
@@ -119,6 +121,7 @@ private:
     std::array<std::array<QLineEdit *, 3>, 3> m_popupLines{};
     std::array<QLineEdit *, 9> m_timeBoxes{};
     std::array<QLineEdit *, 9> m_nameBoxes{};
+    DaylightShade *m_daylight = nullptr;
     CityDialogHost m_dialog;
     bool m_loaded = false;
 };

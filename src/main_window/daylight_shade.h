@@ -1,0 +1,68 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Day and night over the map: the night side shaded, with a soft band for the twilight, for
+// the current instant. An option of our own, off unless the user turns it on.
+
+#include "sun.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+
+namespace orvanta {
+
+class Clock;
+class Settings;
+
+// Draws into `image` (ARGB32 premultiplied, any size, to lie over a whole map picture) the
+// shading in the projection of the shipped maps centred on `centreLongitude`: transparent by
+// day, darker into the night. Returns where its pixels changed.
+QRegion drawNightShade(QImage &image, double centreLongitude, const sun::Subsolar &sun);
+
+// Lies over the map picture, under the popup boxes, and takes no input. It is drawn afresh
+// once a minute from the clock, not with every tick; a monotonic minute timer also brings
+// the first shading after a change of the computer's clock within a minute.
+class DaylightShade final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DaylightShade(const Clock &clock, QWidget *picture);
+
+    // The map that the picture now shows (1..4) and the picture's size in logical pixels.
+    void showMap(int map, QSize pictureSize);
+    // On: shown, and redrawn every minute. Off: hidden, with no timer running.
+    void setShading(bool on);
+    bool isShading() const { return m_on; }
+
+    QTimer &timer() { return m_timer; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void follow();
+    bool isMapKnown() const;
+    bool shadeFits() const; // m_shade has the widget's device pixels
+
+    const Clock &m_clock;
+    QTimer m_timer;
+    bool m_on = false;
+    int m_map = 0; // none shown yet
+    QDateTime m_instant;
+    QImage m_shade; // kept while shading, so that each minute draws into the same pixels
+    bool m_stale = true;
+};
+
+// The context menu's item "昼と夜を表示する", checked from the stored choice; its click
+// stores the new choice and turns the shading on or off.
+QAction *addDaylightItem(QMenu &menu, Settings &settings, DaylightShade &shade);
+
+} // namespace orvanta
