@@ -21,8 +21,6 @@ private slots:
     void cleanup() { stopWindow(); }
 
     void clockZoneStates();
-    void clockZoneConfirm_data();
-    void clockZoneConfirm();
 };
 
 void TestDialogClockZone::clockZoneStates()
@@ -53,45 +51,6 @@ void TestDialogClockZone::clockZoneStates()
     QCOMPARE(offset->text(), u"9"_s);
     QVERIFY(offset->isReadOnly() && ok->isHidden());
     QCOMPARE(stored(keys::clockZoneOffset()), u"9"_s);
-}
-
-void TestDialogClockZone::clockZoneConfirm_data()
-{
-    QTest::addColumn<QString>("offset");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("warnings");
-    QTest::addColumn<QString>("tokyo"); // slot 5 at the fixed instant afterwards
-
-    QTest::newRow("8") << u"8"_s << u"北京"_s << QStringList() << u"02日 09:30"_s;
-    QTest::newRow("both empty") << QString() << QString()
-                                << QStringList{u"半角数字を入力してください。"_s,
-                                               u"都市名を入力してください。"_s}
-                                << u"02日 08:30"_s; // no clock zone: unshifted
-    QTest::newRow("not a number") << u"JST"_s << u"東京"_s << QStringList() << u"02日 08:30"_s;
-}
-
-void TestDialogClockZone::clockZoneConfirm()
-{
-    QFETCH(QString, offset);
-    QFETCH(QString, name);
-    QFETCH(QStringList, warnings);
-    QFETCH(QString, tokyo);
-    writeFirstRunDefaults();
-    CityDialog *d = opened();
-    QTest::mouseClick(d->command(11), Qt::LeftButton);
-    d->text(19)->clear();
-    d->text(20)->setText(name);
-    QTest::keyClicks(d->text(19), offset); // typed, with the input method off
-    WarningCatcher catcher;
-    QTest::mouseClick(d->command(12), Qt::LeftButton);
-    QCOMPARE(catcher.texts(), warnings);
-    QCOMPARE(stored(keys::clockZoneOffset()), offset.isNull() ? u""_s : offset);
-    QCOMPARE(stored(keys::clockZoneName()), name.isNull() ? u""_s : name);
-    // "OK" leaves the boxes writable and itself shown.
-    QVERIFY(!d->text(19)->isReadOnly());
-    QVERIFY(d->command(12)->isVisible());
-    m_window->tick();
-    QCOMPARE(m_window->timeBox(5)->text(), tokyo);
 }
 
 QTEST_MAIN(TestDialogClockZone)

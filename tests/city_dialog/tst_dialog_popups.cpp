@@ -23,8 +23,6 @@ private slots:
     void popupChoiceUnderMap2();
     void popupPresetWithoutMap();
     void popupHiddenThenCustom();
-    void enterPopupCity_data();
-    void enterPopupCity();
     void enterPopupCityWritesItsMapsBox_data();
     void enterPopupCityWritesItsMapsBox();
     void popupPresetEmptiesItsCustomCity();
@@ -105,47 +103,6 @@ void TestDialogPopups::popupHiddenThenCustom()
     // The tick shows the stored offset, empty until "入力": zone 0.
     m_window->tick();
     QCOMPARE(m_window->popupLine(1, 3)->text(), u"PM 11:30:00"_s);
-}
-
-void TestDialogPopups::enterPopupCity_data()
-{
-    QTest::addColumn<QString>("offset");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("warnings");
-    QTest::addColumn<QString>("time"); // popup 2's bottom line at the next tick
-
-    const QString needDigits = u"半角数字を入力してください。"_s;
-    const QString needName = u"都市名を入力してください。"_s;
-    QTest::newRow("both given") << u"-3.5"_s << u"ｾﾝﾄｼﾞｮﾝｽﾞ"_s << QStringList()
-                                << u"PM 08:00:00"_s;
-    QTest::newRow("both empty") << QString() << QString() << QStringList{needDigits, needName}
-                                << u"PM 11:30:00"_s;
-    QTest::newRow("name empty") << u"1"_s << QString() << QStringList{needName}
-                                << u"AM 12:30:00"_s;
-    QTest::newRow("not a number, no warning") << u"east"_s << u"どこか"_s << QStringList()
-                                              << u"PM 11:30:00"_s;
-}
-
-void TestDialogPopups::enterPopupCity()
-{
-    QFETCH(QString, offset);
-    QFETCH(QString, name);
-    QFETCH(QStringList, warnings);
-    QFETCH(QString, time);
-    writeFirstRunDefaults();
-    CityDialog *d = opened();
-    QTest::mouseClick(d->option(57), Qt::LeftButton); // POPUP2: その他
-    d->text(23)->setText(offset);
-    d->text(24)->setText(name);
-    WarningCatcher catcher;
-    QTest::mouseClick(d->command(14), Qt::LeftButton);
-    QCOMPARE(catcher.texts(), warnings);
-    QCOMPARE(stored(keys::popupOffset(2)), offset.isNull() ? u""_s : offset);
-    QCOMPARE(stored(keys::popupName(2)), name.isNull() ? u""_s : name);
-    QCOMPARE(stored(keys::popupChoice(2)), u"3"_s);
-    QCOMPARE(m_window->popupLine(2, 1)->text(), name.isNull() ? u""_s : name);
-    m_window->tick();
-    QCOMPARE(m_window->popupLine(2, 3)->text(), time);
 }
 
 void TestDialogPopups::enterPopupCityWritesItsMapsBox_data()

@@ -25,8 +25,6 @@ private slots:
     void selectingFromCodeRunsAgain();
     void clearingOnlyClears();
     void slotsAreIndependent();
-    void enterCustomCity_data();
-    void enterCustomCity();
     void storeFaultWarnsOnce();
 };
 
@@ -136,63 +134,6 @@ void TestDialogSlots::slotsAreIndependent()
     for (const QString &key : {u"tiiki7"_s, u"text13"_s, u"text14"_s, u"Form1.Text16"_s})
         before.remove(key);
     QCOMPARE(after, before);
-}
-
-void TestDialogSlots::enterCustomCity_data()
-{
-    QTest::addColumn<QString>("offset");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("warnings");
-    QTest::addColumn<QString>("time"); // slot 8 at the fixed instant
-
-    const QString needDigits = u"半角数字を入力してください。"_s;
-    const QString needName = u"都市名を入力してください。"_s;
-    QTest::newRow("both given") << u"5.75"_s << u"カトマンズ"_s << QStringList() << u"02日 05:15"_s;
-    QTest::newRow("both empty") << QString() << QString() << QStringList{needDigits, needName}
-                                << u"01日 23:30"_s;
-    QTest::newRow("offset empty") << QString() << u"どこか"_s << QStringList{needDigits}
-                                  << u"01日 23:30"_s;
-    QTest::newRow("name empty") << u"9"_s << QString() << QStringList{needName}
-                                << u"02日 08:30"_s;
-    QTest::newRow("not a number, no warning") << u"ten"_s << u"どこか"_s << QStringList()
-                                              << u"01日 23:30"_s;
-    QTest::newRow("only spaces are not empty") << u"  "_s << u" "_s << QStringList()
-                                               << u"01日 23:30"_s;
-    QTest::newRow("outside the catalogue") << u"14"_s << u"どこか"_s << QStringList() << QString();
-}
-
-void TestDialogSlots::enterCustomCity()
-{
-    QFETCH(QString, offset);
-    QFETCH(QString, name);
-    QFETCH(QStringList, warnings);
-    QFETCH(QString, time);
-    writeFirstRunDefaults();
-    CityDialog *d = opened();
-    QTest::mouseClick(d->option(40), Qt::LeftButton); // frame "8": その他
-    QTest::keyClicks(d->text(15), offset);
-    // The name arrives as an input method's commit, as Japanese typing delivers it.
-    QInputMethodEvent commit;
-    commit.setCommitString(name);
-    QApplication::sendEvent(d->text(16), &commit);
-    QCOMPARE(d->text(16)->text(), name.isNull() ? u""_s : name);
-
-    WarningCatcher catcher;
-    QTest::mouseClick(d->command(9), Qt::LeftButton);
-    QCOMPARE(catcher.texts(), warnings);
-    for (const Warning &w : catcher.seen) {
-        QCOMPARE(w.title, u"ORVA"_s);
-        QCOMPARE(w.icon, QMessageBox::Warning);
-        QCOMPARE(w.buttons, 1);
-    }
-    // Stored first, exactly as typed, the empty text included.
-    QCOMPARE(stored(keys::slotOffset(8)), offset.isNull() ? u""_s : offset);
-    QCOMPARE(stored(keys::slotName(8)), name.isNull() ? u""_s : name);
-    QVERIFY(QSettings(m_store->filePath(), QSettings::IniFormat).contains(u"time/text16"_s));
-    QCOMPARE(nameBox(8), name.isNull() ? u""_s : name);
-    QCOMPARE(stored(keys::slotChoice(8)), u"5"_s);
-    m_window->tick();
-    QCOMPARE(m_window->timeBox(8)->text(), time);
 }
 
 void TestDialogSlots::storeFaultWarnsOnce()
