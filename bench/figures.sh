@@ -27,7 +27,7 @@ program_title="Orvanta Ver 1.70"
 floor_title="Orvanta floor"
 
 if [ -z "${ORVANTA_FIGURES_INSIDE:-}" ]; then
-  bash "$top/scripts/build.sh" >/dev/null
+  bash "$top/scripts/build.sh" -DBUILD_TESTING=ON >/dev/null
   export ORVANTA_FIGURES_INSIDE=1
   exec xvfb-run -a -s "-screen 0 ${SCREEN:-1280x1024x24}" bash "$0" "$@"
 fi

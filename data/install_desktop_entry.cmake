@@ -14,5 +14,5 @@ string(REPLACE "\\" "\\\\" replacement "${exec}")
 string(REGEX REPLACE "\nExec=[^\n]*" "\nExec=${replacement}" entry "${entry}")
 get_filename_component(name "${ORVANTA_DESKTOP_ENTRY}" NAME)
 file(WRITE "${ORVANTA_DESKTOP_STAGING}/${name}" "${entry}")
-file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${ORVANTA_DATADIR}/applications" TYPE FILE
      FILES "${ORVANTA_DESKTOP_STAGING}/${name}")

@@ -28,20 +28,16 @@ namespace {
 }
 
 // The text as it would be typed in ASCII: Japanese input methods give full-width digits and
-// signs, and some give U+2212 for the minus.
+// signs, and some give U+2212 for the minus. The full-width forms are taken from Unicode's
+// own <wide> decompositions (through Qt's character data), not from a table of ours.
 QString asciiForm(const QString &text)
 {
     QString out;
     for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= u'０' && u <= u'９')
-            out += QChar(u'0' + (u - u'０'));
-        else if (u == u'＋')
-            out += u'+';
-        else if (u == u'－' || u == u'−')
+        if (c.decompositionTag() == QChar::Wide)
+            out += c.decomposition();
+        else if (c == u'\u2212')
             out += u'-';
-        else if (u == u'．')
-            out += u'.';
         else
             out += c;
     }

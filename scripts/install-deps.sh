@@ -34,6 +34,7 @@ packages=(
   libclang-rt-14-dev    # clang's libFuzzer and sanitizer runtimes
   libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped
   librsvg2-bin          # rsvg-convert: the icon's sizes drawn from its SVG at build time
+  clang-format          # scripts/check-format.sh checks the C++ files against .clang-format
 )
 
 missing=()

@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 jobs=$(nproc)
 
-bash "$top/scripts/build.sh"
+bash "$top/scripts/build.sh" -DBUILD_TESTING=ON
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 
 echo "== Sanitizer build (build-asan) =="

@@ -23,7 +23,7 @@ class SettingsStore;
 class CityDialogHost;
 
 // What the dialog may change on the main window, and nothing more. Popup boxes are numbered
-// by place (popup_placement.h).
+// by place: 1 left, 2 centre, 3 right (popups.h).
 class MainWindowSurface
 {
 public:

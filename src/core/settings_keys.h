@@ -9,6 +9,7 @@
 
 namespace orvanta::keys {
 
+// clang-format off
 inline QString application() { return QStringLiteral("ORVA"); }
 inline QString position() { return QStringLiteral("position"); }
 inline QString time() { return QStringLiteral("time"); }
@@ -38,5 +39,6 @@ inline QString mapFlag(int map) { return option(47 + map); }
 
 inline QString realZones() { return QStringLiteral("realzones"); }
 inline QString daylight() { return QStringLiteral("daylight"); }
+// clang-format on
 
 } // namespace orvanta::keys

@@ -21,10 +21,13 @@ inline constexpr int kCustomRow = 5;   // the slot's "その他" row
 inline constexpr int kPopupCount = 3;
 inline constexpr int kMapCount = 4;
 
-// The only offsets (hours east of UTC) that can be shown, in lookup order.
+// The only offsets (hours east of UTC) that can be shown, in lookup order: the east from 0
+// up, then the west from -12 up.
+// clang-format off
 inline constexpr std::array<double, 32> kZoneCatalogue = {
     0, 1, 2, 3, 3.5, 4, 4.5, 5, 5.5, 5.75, 6, 7, 8, 9, 9.5, 10, 11, 12, 13,
     -12, -11, -10, -9, -8, -7, -6, -5, -4, -3.5, -3, -2, -1};
+// clang-format on
 
 struct PresetCity
 {

@@ -35,8 +35,8 @@ private slots:
     void fractionalShiftRoundsToSecond();
     void absurdClockZoneShowsNothing();
     void daylightSavingChangeAddsNoHour();
-    void timeZoneOverrideRestores();
-    void catalogue();
+    void customOffsetsShowTheirTime_data();
+    void customOffsetsShowTheirTime();
     void presets_data();
     void presets();
 };
@@ -162,28 +162,36 @@ void TestZoneClock::daylightSavingChangeAddsNoHour()
     QCOMPARE(zoneText(after.zoneTime(0), TextForm::PopupTime), u"AM 02:30:00"_s);
 }
 
-void TestZoneClock::timeZoneOverrideRestores()
+void TestZoneClock::customOffsetsShowTheirTime_data()
 {
-    // A failing QCOMPARE returns from the test function; the zone must come back all the same.
-    const QByteArray before = qgetenv("TZ");
-    const bool wasSet = qEnvironmentVariableIsSet("TZ");
-    {
-        const TimeZoneOverride tokyo("Asia/Tokyo");
-        QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Tokyo"));
-        QCOMPARE(QDateTime(QDate(2024, 3, 2), QTime(8, 30), Qt::LocalTime).offsetFromUtc(),
-                 9 * 3600);
-    }
-    QCOMPARE(qEnvironmentVariableIsSet("TZ"), wasSet);
-    QCOMPARE(qgetenv("TZ"), before);
+    QTest::addColumn<QString>("offset"); // as typed for a custom city
+    QTest::addColumn<QString>("slotTime"); // the empty text: nothing shows
+
+    // Computer clock 2024-03-02 12:00, clock zone 9. Every fractional zone there is, both ends
+    // of the range, the two next beyond them and a fraction that is not a zone.
+    QTest::newRow("3.5") << u"3.5"_s << u"02日 06:30"_s;
+    QTest::newRow("4.5") << u"4.5"_s << u"02日 07:30"_s;
+    QTest::newRow("5.5") << u"5.5"_s << u"02日 08:30"_s;
+    QTest::newRow("5.75") << u"5.75"_s << u"02日 08:45"_s;
+    QTest::newRow("9.5") << u"9.5"_s << u"02日 12:30"_s;
+    QTest::newRow("-3.5") << u"-3.5"_s << u"01日 23:30"_s;
+    QTest::newRow("13, the last zone east") << u"13"_s << u"02日 16:00"_s;
+    QTest::newRow("-12, the last zone west") << u"-12"_s << u"01日 15:00"_s;
+    QTest::newRow("14 is no zone") << u"14"_s << QString();
+    QTest::newRow("-13 is no zone") << u"-13"_s << QString();
+    QTest::newRow("6.5 is no zone") << u"6.5"_s << QString();
+    // A text that cannot be compared takes the first zone of the lookup, 0.
+    QTest::newRow("a word shows zone 0") << u"abc"_s << u"02日 03:00"_s;
+    QTest::newRow("empty shows zone 0") << QString() << u"02日 03:00"_s;
 }
 
-void TestZoneClock::catalogue()
+void TestZoneClock::customOffsetsShowTheirTime()
 {
-    // The lookup order is part of the design: an uncomparable text takes the first zone.
-    const std::array<double, 32> expected = {0,  1,   2,   3,   3.5, 4,  4.5, 5,  5.5, 5.75, 6,
-                                             7,  8,   9,   9.5, 10,  11, 12,  13, -12, -11, -10,
-                                             -9, -8,  -7,  -6,  -5,  -4, -3.5, -3, -2,  -1};
-    QCOMPARE(kZoneCatalogue, expected);
+    QFETCH(QString, offset);
+    QFETCH(QString, slotTime);
+    const ZoneClock clock(at("2024-03-02T12:00:00"), u"9");
+    const std::optional<double> zone = lookupZone(offset);
+    QCOMPARE(zone ? zoneText(clock.zoneTime(*zone), TextForm::SlotTime) : QString(), slotTime);
 }
 
 void TestZoneClock::presets_data()

@@ -39,6 +39,9 @@ check_prefix() { # <prefix> <expected Exec line> [DESTDIR]
   # The manifest names the installed paths, without DESTDIR.
   grep -qxF "$prefix/share/applications/org.orvanta.Orvanta.desktop" "$manifest" ||
     fail "the desktop entry is not in the install manifest"
+  local twice
+  twice=$(sort "$manifest" | uniq -d)
+  [ -z "$twice" ] || fail "installed more than once: $twice"
 
   # The README's uninstall (under DESTDIR, as a package's staging folder would be cleared).
   sed "s|^|$dest|" "$manifest" | xargs -d '\n' rm -f --

@@ -6,6 +6,7 @@
 #include "settings_store.h"
 #include "window_fixture.h"
 #include "japanese_fonts.h"
+#include "line_edit_whole.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,14 +44,18 @@ public:
     }
 };
 
-class PaintCounter : public QObject
+// Paints of the watched widgets, by name, and shows and hides of any of them.
+class PaintWatch : public QObject
 {
 public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
+    QSet<QString> painted;
+    int showHides = 0;
+    bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (e->type() == QEvent::Paint)
+            painted.insert(o->objectName());
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
+            ++showHides;
         return false;
     }
 };
@@ -119,7 +125,8 @@ private slots:
     void slotChoice_data();
     void slotChoice();
     void unshowableTimeIsClearedEveryTick();
-    void unchangedTextIsNotRepainted();
+    void onlyChangedTextsRepaint_data();
+    void onlyChangedTextsRepaint();
     void tickInterval_data();
     void tickInterval();
     void timerRunsPrecise();
@@ -136,7 +143,6 @@ private slots:
     void noPassRunsWhenEveryMapKeyIsFalse();
     void customNameFollowsTheBoxWhileTicking();
     void dialogClosedBetweenTicks();
-    void quietTickWithPopups();
 
 private:
     void store(const QString &key, const QString &value)
@@ -268,14 +274,19 @@ void TestMainWindow::tabOrder()
 
 void TestMainWindow::timeTextsShowWhole()
 {
-    // The widest texts of each form fit inside their box's text margins: a line edit keeps
-    // two pixels at each side and scrolls once the text reaches its last pixel.
+    // The widest texts of each form show whole: the box does not scroll them. (At twice the
+    // density the scaling test tries every digit.)
     const QList<std::pair<int, QString>> boxes = {
         {1, u"28日 08:08"_s}, {9, u"00日 00:00"_s}, {20, u"08月28日(水)"_s},
         {21, u"AM 08:08:08"_s}, {27, u"PM 00:00:00"_s}};
+    writeFirstRunDefaults();
+    m_window->show();
+    m_window->timer().stop();
     for (const auto &[number, text] : boxes) {
         auto *box = m_window->findChild<QLineEdit *>(u"Text%1"_s.arg(number));
-        QVERIFY(QFontMetrics(box->font()).horizontalAdvance(text) <= box->width() - 5);
+        box->setText(text);
+        QVERIFY2(testing::lineEditShowsWhole(box),
+                 qPrintable(u"Text%1 \"%2\""_s.arg(number).arg(text)));
     }
 }
 
@@ -453,25 +464,53 @@ void TestMainWindow::unshowableTimeIsClearedEveryTick()
     QCOMPARE(timeText(5), u"02日 09:00"_s);
 }
 
-void TestMainWindow::unchangedTextIsNotRepainted()
+void TestMainWindow::onlyChangedTextsRepaint_data()
 {
-    writeFirstRunDefaults();
+    QTest::addColumn<int>("seconds"); // the clock moves on by this much before the tick
+    QTest::addColumn<QStringList>("repainted");
+
+    const QStringList bottomLines = {u"Text21"_s, u"Text24"_s, u"Text27"_s};
+    QStringList timeBoxes;
+    for (int k = 1; k <= kSlotCount; ++k)
+        timeBoxes << u"Text%1"_s.arg(k);
+    QTest::newRow("the same second: nothing") << 0 << QStringList();
+    // The opaque lines leave the popup boxes beneath them alone.
+    QTest::newRow("the seconds move: the popups' time lines") << 1 << bottomLines;
+    QTest::newRow("the same minute: the slot times stay") << 30 << bottomLines;
+    QTest::newRow("the minute turns: every time") << 60 << timeBoxes + bottomLines;
+}
+
+// A tick writes only the texts that changed, so nothing else repaints, and it shows or hides
+// no popup box that is already so.
+void TestMainWindow::onlyChangedTextsRepaint()
+{
+    QFETCH(int, seconds);
+    QFETCH(QStringList, repainted);
+    writeFirstRunDefaults(); // map 1 and the three popups on their preset cities
     m_window->show();
+    m_window->timer().stop();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->tick();
     QCoreApplication::processEvents();
-    PaintCounter counter;
-    for (int k = 1; k <= 9; ++k)
-        m_window->timeBox(k)->installEventFilter(&counter);
 
-    m_clock.set(kMorning.addSecs(30)); // same minute: every slot text stays
+    PaintWatch watch;
+    for (int k = 1; k <= kSlotCount; ++k) {
+        m_window->timeBox(k)->installEventFilter(&watch);
+        m_window->nameBox(k)->installEventFilter(&watch);
+    }
+    for (int box = 1; box <= 3; ++box) {
+        m_window->popupBox(box)->installEventFilter(&watch);
+        for (int line = 1; line <= 3; ++line)
+            m_window->popupLine(box, line)->installEventFilter(&watch);
+    }
+
+    m_clock.set(kMorning.addSecs(seconds));
     m_window->tick();
+    const QSet<QString> expected(repainted.begin(), repainted.end());
+    QTRY_VERIFY(watch.painted.contains(expected));
     QCoreApplication::processEvents();
-    QCOMPARE(counter.paints, 0);
-
-    m_clock.set(kMorning.addSecs(60)); // the minute turns: every box repaints
-    m_window->tick();
-    QTRY_VERIFY(counter.paints >= 9);
+    QCOMPARE(watch.painted, expected);
+    QCOMPARE(watch.showHides, 0);
 }
 
 void TestMainWindow::tickInterval_data()
@@ -768,54 +807,6 @@ void TestMainWindow::dialogClosedBetweenTicks()
     QCOMPARE(dialogs[0], m_window->cityDialog().existing());
     QVERIFY(!dialogs[0]->isVisible());
     QCOMPARE(popupShown(1), u"リオ|03月01日(金)|PM 08:30:00"_s);
-}
-
-void TestMainWindow::quietTickWithPopups()
-{
-    writeFirstRunDefaults();
-    m_window->show();
-    m_window->timer().stop();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->tick();
-    QCoreApplication::processEvents();
-
-    // Paints of every line and box, and shows and hides of every box.
-    class Watch : public QObject
-    {
-    public:
-        QMap<QString, QRegion> paints;
-        int showHides = 0;
-        bool eventFilter(QObject *o, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                paints[o->objectName()] += static_cast<QPaintEvent *>(e)->region();
-            if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
-                ++showHides;
-            return false;
-        }
-    } watch;
-    for (int box = 1; box <= 3; ++box) {
-        m_window->popupBox(box)->installEventFilter(&watch);
-        for (int line = 1; line <= 3; ++line)
-            m_window->popupLine(box, line)->installEventFilter(&watch);
-    }
-
-    m_window->tick(); // the same second: nothing to paint
-    QCoreApplication::processEvents();
-    QCOMPARE(watch.paints.size(), 0);
-
-    m_clock.set(kMorning.addSecs(1)); // only the seconds move
-    m_window->tick();
-    QTRY_VERIFY(watch.paints.size() >= 3);
-    QCoreApplication::processEvents();
-    // The bottom lines repaint; the opaque lines leave the boxes beneath them alone.
-    for (int box = 1; box <= 3; ++box) {
-        QLineEdit *bottom = m_window->popupLine(box, 3);
-        QVERIFY(watch.paints.contains(bottom->objectName()));
-        watch.paints.remove(bottom->objectName());
-    }
-    QCOMPARE(watch.paints.keys(), QStringList());
-    QCOMPARE(watch.showHides, 0);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -12,6 +12,7 @@
 #include "first_run_layout.h"
 #include "frame_lines.h"
 #include "japanese_fonts.h"
+#include "line_edit_whole.h"
 #include "main_window_layout.h"
 #include "splash_layout.h"
 #include "splash_window.h"
@@ -38,24 +39,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qreal kRatio = 2.0;
-
-// QLineEdit scrolls a text that does not fit. The cursor's travel from the text's start to
-// its end is then shorter than the text, where a text that fits gives its whole width.
-bool lineEditShowsWhole(QLineEdit *box)
-{
-    const QString text = box->displayText();
-    if (text.isEmpty())
-        return true;
-    const int cursor = box->cursorPosition();
-    const auto cursorX = [box](int position) {
-        box->setCursorPosition(position);
-        box->grab(); // painting is what scrolls
-        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
-    };
-    const int travel = cursorX(int(text.size())) - cursorX(0);
-    box->setCursorPosition(cursor);
-    return travel >= box->fontMetrics().horizontalAdvance(text);
-}
 
 // What of `widget`'s text fails to show: empty when all of it shows.
 QString cutText(QWidget *widget)

@@ -1,0 +1,164 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+
+// The city dialog's three buttons that store a typed city: a slot's "入力", the clock zone's
+// "OK" and a popup's "入力". Each stores both boxes as typed, then warns about an empty one.
+
+#include "dialog_fixture.h"
+
+using namespace orvanta;
+using orvanta::testing::kMorning;
+using orvanta::testing::Warning;
+using orvanta::testing::WarningCatcher;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Entry { SlotCity, ClockZone, PopupCity };
+
+} // namespace
+
+class TestDialogEntry : public QObject, protected testing::DialogFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(!installJapaneseFonts().isEmpty()); }
+    void init() { startDialogTest(); }
+    void cleanup() { stopWindow(); }
+
+    void typedCityStoredThenChecked_data();
+    void typedCityStoredThenChecked();
+};
+
+void TestDialogEntry::typedCityStoredThenChecked_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("warnings");
+    // At the fixed instant afterwards: slot 8's time, slot 5's (東京) under the new clock
+    // zone, popup 2's bottom line.
+    QTest::addColumn<QString>("time");
+
+    const QString needDigits = u"半角数字を入力してください。"_s;
+    const QString needName = u"都市名を入力してください。"_s;
+    const QStringList both{needDigits, needName};
+
+    QTest::newRow("slot: both given") << int(SlotCity) << u"5.75"_s << u"カトマンズ"_s
+                                      << QStringList() << u"02日 05:15"_s;
+    QTest::newRow("slot: both empty") << int(SlotCity) << QString() << QString() << both
+                                      << u"01日 23:30"_s;
+    QTest::newRow("slot: offset empty") << int(SlotCity) << QString() << u"どこか"_s
+                                        << QStringList{needDigits} << u"01日 23:30"_s;
+    QTest::newRow("slot: name empty") << int(SlotCity) << u"9"_s << QString()
+                                      << QStringList{needName} << u"02日 08:30"_s;
+    QTest::newRow("slot: not a number, no warning") << int(SlotCity) << u"ten"_s << u"どこか"_s
+                                                    << QStringList() << u"01日 23:30"_s;
+    QTest::newRow("slot: only spaces are not empty") << int(SlotCity) << u"  "_s << u" "_s
+                                                     << QStringList() << u"01日 23:30"_s;
+    QTest::newRow("slot: outside the catalogue") << int(SlotCity) << u"14"_s << u"どこか"_s
+                                                 << QStringList() << QString();
+
+    QTest::newRow("clock zone: 8") << int(ClockZone) << u"8"_s << u"北京"_s << QStringList()
+                                   << u"02日 09:30"_s;
+    // No clock zone: every zone but 0 shows the computer clock unshifted.
+    QTest::newRow("clock zone: both empty") << int(ClockZone) << QString() << QString() << both
+                                            << u"02日 08:30"_s;
+    QTest::newRow("clock zone: offset empty") << int(ClockZone) << QString() << u"東京"_s
+                                              << QStringList{needDigits} << u"02日 08:30"_s;
+    QTest::newRow("clock zone: name empty") << int(ClockZone) << u"8"_s << QString()
+                                            << QStringList{needName} << u"02日 09:30"_s;
+    QTest::newRow("clock zone: not a number") << int(ClockZone) << u"JST"_s << u"東京"_s
+                                              << QStringList() << u"02日 08:30"_s;
+
+    QTest::newRow("popup: both given") << int(PopupCity) << u"-3.5"_s << u"ｾﾝﾄｼﾞｮﾝｽﾞ"_s
+                                       << QStringList() << u"PM 08:00:00"_s;
+    QTest::newRow("popup: both empty") << int(PopupCity) << QString() << QString() << both
+                                       << u"PM 11:30:00"_s;
+    QTest::newRow("popup: offset empty") << int(PopupCity) << QString() << u"どこか"_s
+                                         << QStringList{needDigits} << u"PM 11:30:00"_s;
+    QTest::newRow("popup: name empty") << int(PopupCity) << u"1"_s << QString()
+                                       << QStringList{needName} << u"AM 12:30:00"_s;
+    QTest::newRow("popup: not a number, no warning") << int(PopupCity) << u"east"_s
+                                                     << u"どこか"_s << QStringList()
+                                                     << u"PM 11:30:00"_s;
+}
+
+void TestDialogEntry::typedCityStoredThenChecked()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, offset);
+    QFETCH(QString, name);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, time);
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+
+    // Slot 8, the clock zone and popup 2: the dialog's boxes and button, the keys they store
+    // to, and where the time shows.
+    int offsetBox = 0, button = 0;
+    QString offsetKey, nameKey;
+    QLineEdit *shown = nullptr;
+    switch (entry) {
+    case SlotCity:
+        QTest::mouseClick(d->option(40), Qt::LeftButton); // frame "8": その他
+        offsetBox = 15, button = 9;
+        offsetKey = keys::slotOffset(8), nameKey = keys::slotName(8);
+        shown = m_window->timeBox(8);
+        break;
+    case ClockZone:
+        QTest::mouseClick(d->command(11), Qt::LeftButton); // "変更"
+        offsetBox = 19, button = 12;
+        offsetKey = keys::clockZoneOffset(), nameKey = keys::clockZoneName();
+        shown = m_window->timeBox(5);
+        break;
+    case PopupCity:
+        QTest::mouseClick(d->option(57), Qt::LeftButton); // POPUP2: その他
+        offsetBox = 23, button = 14;
+        offsetKey = keys::popupOffset(2), nameKey = keys::popupName(2);
+        shown = m_window->popupLine(2, 3);
+        break;
+    }
+    d->text(offsetBox)->clear();
+    d->text(offsetBox + 1)->clear();
+    QTest::keyClicks(d->text(offsetBox), offset); // with the input method off
+    // The name arrives as an input method's commit, as Japanese typing delivers it.
+    QInputMethodEvent commit;
+    commit.setCommitString(name);
+    QApplication::sendEvent(d->text(offsetBox + 1), &commit);
+    QCOMPARE(d->text(offsetBox + 1)->text(), name.isNull() ? u""_s : name);
+
+    WarningCatcher catcher;
+    QTest::mouseClick(d->command(button), Qt::LeftButton);
+    QCOMPARE(catcher.texts(), warnings);
+    for (const Warning &w : catcher.seen) {
+        QCOMPARE(w.title, u"ORVA"_s);
+        QCOMPARE(w.icon, QMessageBox::Warning);
+        QCOMPARE(w.buttons, 1);
+    }
+    // Stored first, exactly as typed, the empty text included.
+    QCOMPARE(stored(offsetKey), offset.isNull() ? u""_s : offset);
+    QCOMPARE(stored(nameKey), name.isNull() ? u""_s : name);
+    QVERIFY(QSettings(m_store->filePath(), QSettings::IniFormat).contains(u"time/"_s + nameKey));
+
+    switch (entry) {
+    case SlotCity:
+        QCOMPARE(nameBox(8), name.isNull() ? u""_s : name);
+        QCOMPARE(stored(keys::slotChoice(8)), u"5"_s);
+        break;
+    case ClockZone: // "OK" leaves the boxes writable and itself shown
+        QVERIFY(!d->text(19)->isReadOnly());
+        QVERIFY(d->command(12)->isVisible());
+        break;
+    case PopupCity:
+        QCOMPARE(m_window->popupLine(2, 1)->text(), name.isNull() ? u""_s : name);
+        QCOMPARE(stored(keys::popupChoice(2)), u"3"_s);
+        break;
+    }
+    m_window->tick();
+    QCOMPARE(shown->text(), time);
+}
+
+QTEST_MAIN(TestDialogEntry)
+#include "tst_dialog_entry.moc"

@@ -1,0 +1,288 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+
+// The city dialog's controls as drawn and as assistive technology reads them.
+
+#include "dialog_fixture.h"
+
+using namespace orvanta;
+using orvanta::testing::kMorning;
+using orvanta::testing::Warning;
+using orvanta::testing::WarningCatcher;
+using namespace Qt::StringLiterals;
+
+class TestDialogLayout : public QObject, protected testing::DialogFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(!installJapaneseFonts().isEmpty()); }
+    void init() { startDialogTest(); }
+    void cleanup() { stopWindow(); }
+
+    void controls_data();
+    void controls();
+    void presetCaptions();
+    void optionsAreNamedRadioButtons_data();
+    void optionsAreNamedRadioButtons();
+    void boxesSayWhatTheyHold_data();
+    void boxesSayWhatTheyHold();
+    void shortOptionsDrawWholeAndClickAsDesigned();
+    void frameLineRunsThroughTheCaption_data();
+    void frameLineRunsThroughTheCaption();
+    void longNameShowsItsBeginning();
+    void inputMethod();
+};
+
+void TestDialogLayout::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("geometry"); // pixels: the design's twips / 15
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("Frame1") << u"Frame1"_s << u"Form2"_s << QRect(8, 16, 129, 161) << u"1"_s;
+    QTest::newRow("Frame5") << u"Frame5"_s << u"Form2"_s << QRect(552, 16, 129, 161) << u"5"_s;
+    QTest::newRow("Frame9") << u"Frame9"_s << u"Form2"_s << QRect(416, 192, 129, 161) << u"9"_s;
+    QTest::newRow("Frame10") << u"Frame10"_s << u"Form2"_s << QRect(552, 280, 129, 73) << QString();
+    QTest::newRow("Frame11") << u"Frame11"_s << u"Form2"_s << QRect(552, 192, 129, 81)
+                             << QString();
+    QTest::newRow("Frame14") << u"Frame14"_s << u"Form2"_s << QRect(688, 240, 129, 113)
+                             << u"POPUP3"_s;
+    QTest::newRow("Option1") << u"Option1"_s << u"Frame1"_s << QRect(8, 16, 17, 17) << QString();
+    // The short options are drawn in a full row (their click area stays the design's).
+    QTest::newRow("Option3 short") << u"Option3"_s << u"Frame1"_s << QRect(8, 64, 17, 17)
+                                   << QString();
+    QTest::newRow("Option43 short") << u"Option43"_s << u"Frame9"_s << QRect(8, 64, 17, 17)
+                                    << QString();
+    QTest::newRow("Option45") << u"Option45"_s << u"Frame9"_s << QRect(8, 112, 17, 17)
+                              << QString();
+    QTest::newRow("Option49") << u"Option49"_s << u"Frame10"_s << QRect(64, 15, 17, 17)
+                              << QString();
+    QTest::newRow("Option60") << u"Option60"_s << u"Frame14"_s << QRect(8, 64, 17, 17)
+                              << QString();
+    QTest::newRow("Option46 hidden") << u"Option46"_s << u"Form2"_s << QRect(640, 8, 17, 17)
+                                     << QString();
+    QTest::newRow("Command1") << u"Command1"_s << u"Form2"_s << QRect(744, 368, 73, 25)
+                              << u"終了"_s;
+    QTest::newRow("Command2") << u"Command2"_s << u"Frame1"_s << QRect(88, 112, 33, 17)
+                              << u"入力"_s;
+    QTest::newRow("Command10") << u"Command10"_s << u"Frame9"_s << QRect(88, 112, 33, 17)
+                               << u"入力"_s;
+    QTest::newRow("Command11") << u"Command11"_s << u"Frame11"_s << QRect(8, 56, 49, 17)
+                               << u"変更"_s;
+    QTest::newRow("Command12") << u"Command12"_s << u"Frame11"_s << QRect(72, 56, 49, 17)
+                               << u"OK"_s;
+    QTest::newRow("Command15") << u"Command15"_s << u"Frame14"_s << QRect(88, 64, 33, 17)
+                               << u"入力"_s;
+    QTest::newRow("Text1") << u"Text1"_s << u"Frame1"_s << QRect(8, 136, 33, 18) << QString();
+    QTest::newRow("Text18") << u"Text18"_s << u"Frame9"_s << QRect(40, 136, 81, 18) << QString();
+    QTest::newRow("Text19") << u"Text19"_s << u"Frame11"_s << QRect(8, 32, 33, 18) << QString();
+    QTest::newRow("Text20") << u"Text20"_s << u"Frame11"_s << QRect(40, 32, 81, 18) << QString();
+    QTest::newRow("Text26") << u"Text26"_s << u"Frame14"_s << QRect(40, 88, 81, 18) << QString();
+}
+
+void TestDialogLayout::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parentName);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    CityDialog *d = m_window->cityDialog().access();
+    QVERIFY(d || m_window->cityDialog().existing());
+    d = m_window->cityDialog().existing();
+    auto *widget = d->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget()->objectName(), parentName);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto *frame = qobject_cast<QGroupBox *>(widget))
+        QCOMPARE(frame->title(), caption);
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        QCOMPARE(button->text(), caption);
+    if (auto *box = qobject_cast<QLineEdit *>(widget))
+        QCOMPARE(box->alignment(), Qt::AlignCenter);
+}
+
+void TestDialogLayout::presetCaptions()
+{
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    const QStringList slot4 = {u"ジャカルタ"_s, u"バンコク"_s, u"マニラ"_s, u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s,
+                               u"その他"_s};
+    for (int r = 1; r <= 5; ++r)
+        QCOMPARE(d->label(15 + r)->text(), slot4[r - 1]);
+    QCOMPARE(d->label(37)->text(), u"ﾒｷｼｺｼﾃｨ"_s);
+    QCOMPARE(d->label(44)->text(), u"ダラス"_s);
+    QCOMPARE(d->label(46)->text(), u"内蔵時計の設定時刻"_s);
+    QCOMPARE(d->label(48)->text(), u"地図２"_s);
+    QCOMPARE(d->label(51)->text(), u"表示しない"_s);
+    QCOMPARE(d->label(55)->text(), u"東京"_s);
+    QCOMPARE(d->label(58)->text(), u"ニューヨーク"_s);
+    QCOMPARE(d->label(59)->text(), u"その他"_s);
+    QCOMPARE(d->label(60), nullptr);
+    for (int n = 1; n <= 59; ++n) {
+        QLabel *label = d->label(n);
+        QVERIFY2(label, qPrintable(u"Label%1"_s.arg(n)));
+        // Sized to its caption, which therefore shows whole, and inside its frame.
+        QVERIFY(label->width() >= label->sizeHint().width());
+        QVERIFY(label->parentWidget()->rect().contains(label->geometry()));
+    }
+    // Only the option buttons are clickable rows; they carry no text of their own.
+    for (int n = 1; n <= 60; ++n)
+        QCOMPARE(d->option(n)->text(), QString());
+    QVERIFY(d->option(46)->isHidden());
+    QVERIFY(d->option(47)->isHidden());
+}
+
+void TestDialogLayout::optionsAreNamedRadioButtons_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("name");
+
+    // Named by the label, after the frame where the same caption stands in other frames too.
+    QTest::newRow("Option3") << 3 << u"1のカサブランカ"_s;
+    QTest::newRow("Option5") << 5 << u"1のその他"_s;
+    QTest::newRow("Option19") << 19 << u"4のｸｱﾗﾙﾝﾌﾟｰﾙ"_s;
+    QTest::newRow("Option44") << 44 << u"9のダラス"_s;
+    QTest::newRow("Option48") << 48 << u"地図１"_s;
+    QTest::newRow("Option49") << 49 << u"地図２"_s;
+    QTest::newRow("Option52") << 52 << u"POPUP1の表示しない"_s;
+    QTest::newRow("Option59") << 59 << u"POPUP3のニューヨーク"_s;
+}
+
+void TestDialogLayout::optionsAreNamedRadioButtons()
+{
+    QFETCH(int, option);
+    QFETCH(QString, name);
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(d->option(option));
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::RadioButton);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+
+    // As radio buttons they still run their operation when selected from code, also when
+    // already selected, and nothing when cleared.
+    const auto written = [this] {
+        QStringList values;
+        for (int k = 1; k <= 9; ++k)
+            values << stored(keys::slotChoice(k));
+        return values;
+    };
+    if (option <= 45) {
+        const int slot = (option - 1) / 5 + 1;
+        store(keys::slotChoice(slot), u"9"_s);
+        d->selectOption(option);
+        d->selectOption(option);
+        QCOMPARE(stored(keys::slotChoice(slot)), QString::number((option - 1) % 5 + 1));
+        QVERIFY(iface->state().checked);
+        const QStringList before = written();
+        d->clearOption(option);
+        QVERIFY(!d->option(option)->isChecked());
+        QVERIFY(!iface->state().checked);
+        QCOMPARE(written(), before);
+    }
+}
+
+void TestDialogLayout::boxesSayWhatTheyHold_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Text1") << 1 << u"1の時差"_s;
+    QTest::newRow("Text2") << 2 << u"1の都市名"_s;
+    QTest::newRow("Text17") << 17 << u"9の時差"_s;
+    QTest::newRow("Text19") << 19 << u"内蔵時計の時差"_s;
+    QTest::newRow("Text20") << 20 << u"内蔵時計の都市名"_s;
+    QTest::newRow("Text21") << 21 << u"POPUP1の時差"_s;
+    QTest::newRow("Text26") << 26 << u"POPUP3の都市名"_s;
+}
+
+void TestDialogLayout::boxesSayWhatTheyHold()
+{
+    QFETCH(int, box);
+    QFETCH(QString, name);
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(d->text(box));
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+void TestDialogLayout::shortOptionsDrawWholeAndClickAsDesigned()
+{
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    // Option3 is designed 180 twips high (12 px), its neighbour Option2 255 (17 px): both
+    // unchecked, they must look the same, circle whole and at the same height in the row.
+    QRadioButton *shortOption = d->option(3), *neighbour = d->option(2);
+    QCOMPARE(shortOption->y() - neighbour->y(), 24); // the design's row pitch, 360 twips
+    QCOMPARE(shortOption->grab().toImage(), neighbour->grab().toImage());
+
+    // Clicks count only inside the designed 12 px.
+    QTest::mouseClick(shortOption, Qt::LeftButton, {}, QPoint(8, 14));
+    QVERIFY(!shortOption->isChecked());
+    QCOMPARE(stored(keys::slotChoice(1)), u"1"_s);
+    QTest::mouseClick(shortOption, Qt::LeftButton, {}, QPoint(8, 6));
+    QVERIFY(shortOption->isChecked());
+    QCOMPARE(stored(keys::slotChoice(1)), u"3"_s);
+}
+
+void TestDialogLayout::frameLineRunsThroughTheCaption_data()
+{
+    QTest::addColumn<int>("frame");
+    for (int n = 1; n <= 14; ++n)
+        QTest::newRow(qPrintable(u"Frame%1"_s.arg(n))) << n;
+}
+
+void TestDialogLayout::frameLineRunsThroughTheCaption()
+{
+    // At 2 device pixels per logical pixel in the scaling test.
+    QFETCH(int, frame);
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    const QString fault = testing::frameLineFault(d->frame(frame));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Drawn by the dialog, it stays a named group to assistive technology.
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(d->frame(frame));
+    QVERIFY(group);
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    // Named by its caption, and for the option frames by the choice that stands after it.
+    QVERIFY2(group->text(QAccessible::Name).startsWith(d->frame(frame)->title()),
+             qPrintable(group->text(QAccessible::Name)));
+}
+
+void TestDialogLayout::longNameShowsItsBeginning()
+{
+    writeFirstRunDefaults();
+    store(keys::slotChoice(9), u"5"_s);
+    store(keys::slotName(9), u"ブエノスアイレス市"_s);
+    store(keys::popupChoice(1), u"3"_s);
+    store(keys::popupName(1), u"サンクトペテルブルク"_s);
+    m_window->show();
+    CityDialog *d = opened();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    for (QLineEdit *box :
+         {d->text(18), d->text(22), m_window->nameBox(9), m_window->popupLine(1, 1)}) {
+        QVERIFY(box->fontMetrics().horizontalAdvance(box->text()) > box->width());
+        // A line edit scrolls to keep its cursor in view: at 0, the text's start shows.
+        QCOMPARE(box->cursorPosition(), 0);
+    }
+}
+
+void TestDialogLayout::inputMethod()
+{
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    d->command(11)->click(); // writable boxes must keep their input method setting
+    for (int n = 1; n <= 26; ++n) {
+        const bool offsetBox = n % 2 == 1;
+        QCOMPARE(d->text(n)->testAttribute(Qt::WA_InputMethodEnabled), !offsetBox);
+    }
+}
+
+QTEST_MAIN(TestDialogLayout)
+#include "tst_dialog_layout.moc"
