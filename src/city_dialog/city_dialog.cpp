@@ -236,7 +236,7 @@ void CityDialog::selectOnly(int n)
     }
 }
 
-bool CityDialog::runLoadStep()
+bool CityDialog::fillFromStore()
 {
     const auto batch = m_settings.batch();
     showText(m_texts[form2::kClockZoneOffsetBox], m_settings.clockZoneText());

@@ -69,7 +69,7 @@ public:
 
     // Fills the dialog from the store when it is created. Unguarded: a stored value that
     // fails its test ends the step there, and false tells the creator so.
-    bool runLoadStep();
+    bool fillFromStore();
 
     // The clock zone boxes read-only and out of the tab order, with "OK" hidden.
     void lockClockZone();

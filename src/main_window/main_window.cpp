@@ -302,20 +302,18 @@ void MainWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void MainWindow::setVisible(bool visible)
+void MainWindow::load()
 {
-    if (visible && !m_loaded) {
-        m_loaded = true;
-        restore();
-        QWidget::setVisible(true);
-        // Only now is there a window to follow; it may also have opened on another screen
-        // than the restore could tell.
-        connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::reloadMapForScreen);
-        reloadMapForScreen();
-        startTicking();
+    if (m_loaded)
         return;
-    }
-    QWidget::setVisible(visible);
+    m_loaded = true;
+    restore();
+    show();
+    // Only now is there a window to follow; it may also have opened on another screen
+    // than the restore could tell.
+    connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::reloadMapForScreen);
+    reloadMapForScreen();
+    startTicking();
 }
 
 void MainWindow::startTicking()
@@ -548,7 +546,7 @@ void MainWindow::reloadMapForScreen()
 
 void MainWindow::setPopupBoxVisible(int box, bool visible)
 {
-    QFrame *frame = popupBox(box);
+    QFrame *frame = popupFrame(box);
     if (frame->isHidden() == visible)
         frame->setVisible(visible);
 }

@@ -34,10 +34,10 @@ int nextTickInterval(int msecIntoSecond);
 
 // Form1: the map, the three popup boxes over it and the nine city slots below.
 //
-// The window is loaded by its first show: show() the first time runs the restore sequence
-// (every stored choice brought back through the city selection dialog, created hidden), then
-// the window appears in its stored state and Timer1 starts, so the first tick comes after
-// the restore. The app only constructs the window and calls show(); later shows just show.
+// Constructing builds the controls only; load() runs the restore sequence (every stored
+// choice brought back through the city selection dialog, created hidden), then shows the
+// window in its stored state and starts Timer1, so the first tick comes after the restore.
+// Later shows just show.
 class MainWindow final : public QWidget, public MainWindowSurface
 {
     Q_OBJECT
@@ -46,7 +46,8 @@ public:
     MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    void setVisible(bool visible) override;
+    // Once per window: a second call does nothing.
+    void load();
     bool isLoaded() const { return m_loaded; }
 
     // One run of Timer1's handler: every time box and popup box recomputed from one reading
@@ -57,7 +58,7 @@ public:
     QLineEdit *nameBox(int slot) const { return m_nameBoxes[slot - 1]; }
     QLabel *picture() const { return m_picture; }
     // Popup boxes by place, 1 (left) to 3 (right); lines 1 (name) to 3 (time).
-    QFrame *popupBox(int box) const { return m_popupBoxes[box - 1]; }
+    QFrame *popupFrame(int box) const { return m_popupBoxes[box - 1]; }
     QLineEdit *popupLine(int box, int line) const { return m_popupLines[box - 1][line - 1]; }
     QTimer &timer() { return m_timer; }
     // Right click on the map or the slot row, the Menu key or Shift+F10.

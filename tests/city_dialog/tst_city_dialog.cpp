@@ -652,7 +652,7 @@ void TestCityDialog::longNameShowsItsBeginning()
     store(keys::slotName(9), u"ブエノスアイレス市"_s);
     store(keys::popupChoice(1), u"3"_s);
     store(keys::popupName(1), u"サンクトペテルブルク"_s);
-    m_window->show();
+    m_window->load();
     CityDialog *d = opened();
     QVERIFY(QTest::qWaitForWindowExposed(d));
     for (QLineEdit *box :
@@ -947,7 +947,7 @@ void TestCityDialog::closingMainWindowClosesDialog()
 {
     QFETCH(bool, shown);
     writeFirstRunDefaults();
-    m_window->show();
+    m_window->load();
     CityDialogHost &host = m_window->cityDialog();
     if (shown)
         CityDialog::open(host);
@@ -997,7 +997,7 @@ void TestCityDialog::mapChoice()
     QCOMPARE(m_window->picture()->pixmap().toImage(),
              QPixmap::fromImage(*picture).toImage());
     for (int box = 1; box <= 3; ++box)
-        QCOMPARE(m_window->popupBox(box)->isHidden() ? u"hidden"_s : u"shown"_s,
+        QCOMPARE(m_window->popupFrame(box)->isHidden() ? u"hidden"_s : u"shown"_s,
                  boxes[box - 1]);
     // The lines change only at the next tick, which writes the new placement into them.
     QCOMPARE(m_window->popupLine(2, 1)->text(), centreBefore);
@@ -1014,9 +1014,9 @@ void TestCityDialog::mapChoiceWithNoPopupOptionSelected()
     QVERIFY(!d->option(55)->isChecked() && !d->option(56)->isChecked());
     m_window->setPopupBoxVisible(2, false);
     d->selectOption(50); // map 3
-    QVERIFY(!m_window->popupBox(2)->isHidden()); // not hidden, so shown
+    QVERIFY(!m_window->popupFrame(2)->isHidden()); // not hidden, so shown
     d->selectOption(49); // map 2: popup 2 in the right box
-    QVERIFY(!m_window->popupBox(3)->isHidden());
+    QVERIFY(!m_window->popupFrame(3)->isHidden());
 }
 
 void TestCityDialog::popupChoiceUnderMap2()
@@ -1026,18 +1026,18 @@ void TestCityDialog::popupChoiceUnderMap2()
     store(keys::mapFlag(2), u"true"_s);
     store(keys::popupChoice(3), u"1"_s);
     CityDialog *d = opened();
-    QVERIFY(m_window->popupBox(1)->isHidden()); // popup 3's box under map 2
+    QVERIFY(m_window->popupFrame(1)->isHidden()); // popup 3's box under map 2
     m_window->popupLine(2, 1)->setText(u"centre"_s);
 
     QTest::mouseClick(d->option(59), Qt::LeftButton); // POPUP3: ニューヨーク
-    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(1, 1)->text(), u"ニューヨーク"_s);
     QCOMPARE(stored(keys::popupChoice(3)), u"2"_s);
     QVERIFY(d->text(25)->isHidden() && d->text(26)->isHidden() && d->command(15)->isHidden());
 
     QTest::mouseClick(d->option(52), Qt::LeftButton); // POPUP1: 表示しない
-    QVERIFY(m_window->popupBox(2)->isHidden());
-    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QVERIFY(m_window->popupFrame(2)->isHidden());
+    QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(2, 1)->text(), u"centre"_s); // its lines stay
     QCOMPARE(stored(keys::popupChoice(1)), u"1"_s);
 }
@@ -1060,14 +1060,14 @@ void TestCityDialog::popupPresetWithoutMap()
     QCOMPARE(stored(keys::popupChoice(2)), u"3"_s);
     QCOMPARE(stored(keys::popupOffset(2)), u"5.5"_s);
     QCOMPARE(stored(keys::popupName(2)), u"ムンバイ"_s);
-    QVERIFY(m_window->popupBox(2)->isHidden());
+    QVERIFY(m_window->popupFrame(2)->isHidden());
     QCOMPARE(m_window->popupLine(2, 1)->text(), top);
     QVERIFY(d->text(23)->isVisible() && d->command(14)->isVisible());
 
     // Hidden and custom need no map: they use the first placement.
     QTest::mouseClick(d->option(55), Qt::LeftButton);
     QCOMPARE(stored(keys::popupChoice(2)), u"1"_s);
-    QVERIFY(m_window->popupBox(2)->isHidden());
+    QVERIFY(m_window->popupFrame(2)->isHidden());
 }
 
 void TestCityDialog::popupHiddenThenCustom()
@@ -1078,7 +1078,7 @@ void TestCityDialog::popupHiddenThenCustom()
     store(keys::popupName(1), u"カブール"_s);
     CityDialog *d = opened();
     QTest::mouseClick(d->option(52), Qt::LeftButton); // 表示しない
-    QVERIFY(m_window->popupBox(1)->isHidden());
+    QVERIFY(m_window->popupFrame(1)->isHidden());
     QCOMPARE(stored(keys::popupChoice(1)), u"1"_s);
     QCOMPARE(stored(keys::popupOffset(1)), QString());
     QCOMPARE(stored(keys::popupName(1)), QString());
@@ -1086,7 +1086,7 @@ void TestCityDialog::popupHiddenThenCustom()
     QCOMPARE(d->text(22)->text(), u"カブール"_s); // the boxes keep their texts
 
     QTest::mouseClick(d->option(54), Qt::LeftButton); // その他
-    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(1, 1)->text(), u"カブール"_s);
     QCOMPARE(stored(keys::popupChoice(1)), u"3"_s);
     QCOMPARE(stored(keys::popupName(1)), QString()); // only "入力" stores the city
@@ -1185,7 +1185,7 @@ void TestCityDialog::popupPresetEmptiesItsCustomCity()
     QCOMPARE(stored(keys::popupChoice(1)), u"2"_s);
     QCOMPARE(stored(keys::popupOffset(1)), QString());
     QCOMPARE(stored(keys::popupName(1)), QString());
-    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(1, 1)->text(), u"ロンドン"_s);
     QVERIFY(d->text(21)->isHidden() && d->text(22)->isHidden() && d->command(13)->isHidden());
     QCOMPARE(d->text(22)->text(), u"カブール"_s); // the boxes keep their texts

@@ -284,7 +284,7 @@ void TestMainWindow::boxesPaintEveryPixel()
     // The boxes are opaque to the repaint manager, which then paints nothing beneath them:
     // a pixel that a box leaves unpainted would show whatever was there before.
     writeFirstRunDefaults();
-    m_window->show();
+    m_window->load();
     m_window->tick();
     const QList<QLineEdit *> boxes = m_window->findChildren<QLineEdit *>();
     QCOMPARE(boxes.size(), 27);
@@ -327,7 +327,7 @@ void TestMainWindow::textsReadableUnderTheme()
         createWindow();
     }
     writeFirstRunDefaults();
-    m_window->show();
+    m_window->load();
     m_window->tick();
     if (whileRunning) {
         QApplication::setPalette(theme);
@@ -456,7 +456,7 @@ void TestMainWindow::unshowableTimeIsClearedEveryTick()
 void TestMainWindow::unchangedTextIsNotRepainted()
 {
     writeFirstRunDefaults();
-    m_window->show();
+    m_window->load();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->tick();
     QCoreApplication::processEvents();
@@ -503,7 +503,7 @@ void TestMainWindow::timerRunsPrecise()
     QVERIFY(timer);
     QVERIFY(!timer->isActive()); // no tick before the restore has run
     writeFirstRunDefaults();
-    m_window->show();
+    m_window->load();
     QVERIFY(m_window->isLoaded());
     QVERIFY(timer->isActive());
     QCOMPARE(timer->timerType(), Qt::PreciseTimer);
@@ -669,7 +669,7 @@ void TestMainWindow::hiddenPopupKeepsItsLines()
     store(keys::popupChoice(2), u"1"_s);
     m_clock.set(kMorning.addSecs(5));
     m_window->tick();
-    QVERIFY(m_window->popupBox(2)->isHidden());
+    QVERIFY(m_window->popupFrame(2)->isHidden());
     QCOMPARE(m_window->popupLine(2, 3)->text(), u"AM 08:30:00"_s);
     QCOMPARE(popupShown(1), u"ロンドン|03月01日(金)|PM 11:30:05"_s);
 }
@@ -773,7 +773,7 @@ void TestMainWindow::dialogClosedBetweenTicks()
 void TestMainWindow::quietTickWithPopups()
 {
     writeFirstRunDefaults();
-    m_window->show();
+    m_window->load();
     m_window->timer().stop();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->tick();
@@ -795,7 +795,7 @@ void TestMainWindow::quietTickWithPopups()
         }
     } watch;
     for (int box = 1; box <= 3; ++box) {
-        m_window->popupBox(box)->installEventFilter(&watch);
+        m_window->popupFrame(box)->installEventFilter(&watch);
         for (int line = 1; line <= 3; ++line)
             m_window->popupLine(box, line)->installEventFilter(&watch);
     }
