@@ -244,29 +244,58 @@ bool CityDialog::fillFromStore()
     setBoxReadOnly(m_texts[form2::kClockZoneOffsetBox], true);
     setBoxReadOnly(m_texts[form2::kClockZoneNameBox], true);
 
-    for (int m = 1; m <= kMapCount; ++m) {
-        const std::optional<bool> chosen = m_settings.mapFlag(m);
-        if (!chosen)
-            return false;
-        if (*chosen) {
-            selectOnly(form2::mapOption(m));
-            break;
-        }
-    }
+    const MapFlags flags = readMapFlags(m_settings);
+    if (const int map = firstMapNotFalse(flags); map != 0 && !flags[map])
+        return false;
+    applyMapChoice(flags);
 
     for (int p = 1; p <= kPopupCount; ++p) {
-        showText(m_texts[form2::popupOffsetBox(p)], m_settings.popupOffsetText(p));
-        showText(m_texts[form2::popupNameBox(p)], m_settings.popupName(p));
+        showPopupOffset(p, m_settings.popupOffsetText(p));
+        showPopupName(p, m_settings.popupName(p));
     }
 
     for (int p = 1; p <= kPopupCount; ++p) {
         const Choice choice = m_settings.popupChoice(p);
         if (!choice.comparable)
             return false;
-        if (choice.value)
-            selectOnly(form2::popupOption(p, *choice.value));
+        applyPopupChoice(p, choice);
     }
     return true;
+}
+
+void CityDialog::applySlotChoice(int slot, const StoredChoices &stored)
+{
+    const std::optional<int> row = stored.slotChoices[slot].matched();
+    if (!row)
+        return; // the name box keeps its text
+    selectOnly(form2::slotOption(slot, *row));
+    if (*row != kCustomRow)
+        return;
+    showText(m_texts[form2::slotOffsetBox(slot)], stored.slotOffsets[slot]);
+    showText(m_texts[form2::slotNameBox(slot)], stored.slotNames[slot]);
+    m_surface.setSlotName(slot, stored.slotNames[slot]);
+}
+
+void CityDialog::applyPopupChoice(int popup, const Choice &choice)
+{
+    if (const std::optional<int> row = choice.matched())
+        selectOnly(form2::popupOption(popup, *row));
+}
+
+void CityDialog::applyMapChoice(const MapFlags &flags)
+{
+    if (const int map = firstMapNotFalse(flags))
+        selectOnly(form2::mapOption(map));
+}
+
+void CityDialog::showPopupOffset(int popup, const QString &offset)
+{
+    showText(m_texts[form2::popupOffsetBox(popup)], offset);
+}
+
+void CityDialog::showPopupName(int popup, const QString &name)
+{
+    showText(m_texts[form2::popupNameBox(popup)], name);
 }
 
 void CityDialog::open(CityDialogHost &host)
@@ -276,57 +305,27 @@ void CityDialog::open(CityDialogHost &host)
     // when "設定" was pressed.
     const Settings settings(host.store());
     const auto batch = settings.batch();
-    std::array<std::optional<bool>, kMapCount + 1> mapFlags;
-    for (int m = 1; m <= kMapCount; ++m)
-        mapFlags[m] = settings.mapFlag(m);
-    std::array<Choice, kSlotCount + 1> choices;
-    std::array<QString, kSlotCount + 1> offsets, names;
-    for (int k = 1; k <= kSlotCount; ++k) {
-        choices[k] = settings.slotChoice(k);
-        offsets[k] = settings.slotOffsetText(k);
-        names[k] = settings.slotName(k);
-    }
+    const StoredChoices stored = StoredChoices::read(settings);
 
     // Every step is guarded and asks the host for the dialog afresh: the access that creates
     // it answers null when the load step failed, so that only that step is skipped, and the
     // next step finds the dialog that now exists. A stored value that cannot be compared
     // opens its branch as if it had matched.
-    if (CityDialog *d = host.access())
-        showText(d->text(form2::kClockZoneOffsetBox), settings.clockZoneText());
-    if (CityDialog *d = host.access())
-        showText(d->text(form2::kClockZoneNameBox), settings.clockZoneName());
-    if (CityDialog *d = host.access())
-        d->lockClockZone();
-
-    if (CityDialog *d = host.access()) {
-        for (int m = 1; m <= kMapCount; ++m) {
-            if (mapFlags[m] == false)
-                continue;
-            d->selectOnly(form2::mapOption(m));
-            break;
-        }
-    }
-
-    for (int k = 1; k <= kSlotCount; ++k) {
-        CityDialog *d = host.access();
-        if (!d)
-            continue;
-        const std::optional<int> row = choices[k].matched();
-        if (!row)
-            continue;
-        d->selectOnly(form2::slotOption(k, *row));
-        if (*row == kCustomRow) {
-            showText(d->text(form2::slotOffsetBox(k)), offsets[k]);
-            showText(d->text(form2::slotNameBox(k)), names[k]);
-            d->m_surface.setSlotName(k, names[k]);
-        }
-    }
-
-    if (CityDialog *d = host.access()) {
-        d->show();
-        d->raise();
-        d->activateWindow();
-    }
+    host.withDialog([&](CityDialog &d) {
+        showText(d.m_texts[form2::kClockZoneOffsetBox], settings.clockZoneText());
+    });
+    host.withDialog([&](CityDialog &d) {
+        showText(d.m_texts[form2::kClockZoneNameBox], settings.clockZoneName());
+    });
+    host.withDialog([](CityDialog &d) { d.lockClockZone(); });
+    host.withDialog([&](CityDialog &d) { d.applyMapChoice(stored.mapFlags); });
+    for (int k = 1; k <= kSlotCount; ++k)
+        host.withDialog([&](CityDialog &d) { d.applySlotChoice(k, stored); });
+    host.withDialog([](CityDialog &d) {
+        d.show();
+        d.raise();
+        d.activateWindow();
+    });
 }
 
 void CityDialog::lockClockZone()

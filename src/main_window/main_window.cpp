@@ -4,7 +4,6 @@
 
 #include "accessible_role.h"
 #include "artwork.h"
-#include "city_dialog_layout.h"
 #include "clock.h"
 #include "enter_key.h"
 #include "focus_frame.h"
@@ -339,66 +338,34 @@ void MainWindow::restoreMap()
 {
     // The first map whose flag is not "false" is shown; an absent or unreadable flag counts
     // as set, so a store without any map choice shows map 1.
-    for (int m = 1; m <= kMapCount; ++m) {
-        const std::optional<bool> flag = m_settings.mapFlag(m);
-        if (flag == false)
-            continue;
-        showMapPicture(m);
-        if (flag != true)
-            m_settings.setMapFlag(m, true);
+    const MapFlags flags = readMapFlags(m_settings);
+    const int map = firstMapNotFalse(flags);
+    if (map == 0)
         return;
-    }
+    showMapPicture(map);
+    if (flags[map] != true)
+        m_settings.setMapFlag(map, true);
 }
 
 void MainWindow::restoreChoices()
 {
     // Read before the dialog exists: its load step and the selections below write these
     // keys again, and what was stored at start is what is applied.
-    std::array<Choice, kSlotCount + 1> slotChoices;
-    std::array<QString, kSlotCount + 1> slotOffsets, slotNames;
-    std::array<Choice, kPopupCount + 1> popupChoices;
-    for (int k = 1; k <= kSlotCount; ++k)
-        slotChoices[k] = m_settings.slotChoice(k);
-    for (int k = 1; k <= kSlotCount; ++k) {
-        slotOffsets[k] = m_settings.slotOffsetText(k);
-        slotNames[k] = m_settings.slotName(k);
-    }
-    for (int p = 1; p <= kPopupCount; ++p)
-        popupChoices[p] = m_settings.popupChoice(p);
+    const StoredChoices stored = StoredChoices::read(m_settings);
 
     // The popups' custom boxes first, so that a popup on its custom city finds its name box
     // filled when its option is selected. Each value is read as its box is set: the dialog's
-    // load step, run by the first access, may have rewritten it. Every access asks the host
+    // load step, run by the first access, may have rewritten it. Every step asks the host
     // afresh: a load step that fails costs only the step that caused the creation.
     for (int p = 1; p <= kPopupCount; ++p) {
-        if (CityDialog *d = m_dialog.access())
-            showText(d->text(form2::popupOffsetBox(p)), m_settings.popupOffsetText(p));
-        if (CityDialog *d = m_dialog.access())
-            showText(d->text(form2::popupNameBox(p)), m_settings.popupName(p));
+        m_dialog.withDialog(
+            [&](CityDialog &d) { d.showPopupOffset(p, m_settings.popupOffsetText(p)); });
+        m_dialog.withDialog([&](CityDialog &d) { d.showPopupName(p, m_settings.popupName(p)); });
     }
-
-    // A choice that is no number selects the first row; any other number selects nothing.
-    for (int p = 1; p <= kPopupCount; ++p) {
-        const std::optional<int> row = popupChoices[p].matched();
-        CityDialog *d = m_dialog.access();
-        if (d && row)
-            d->selectOnly(form2::popupOption(p, *row));
-    }
-
-    for (int k = 1; k <= kSlotCount; ++k) {
-        const std::optional<int> row = slotChoices[k].matched();
-        if (!row)
-            continue; // the name box keeps its text
-        if (CityDialog *d = m_dialog.access())
-            d->selectOption(form2::slotOption(k, *row));
-        if (*row != kCustomRow)
-            continue;
-        if (CityDialog *d = m_dialog.access())
-            showText(d->text(form2::slotOffsetBox(k)), slotOffsets[k]);
-        if (CityDialog *d = m_dialog.access())
-            showText(d->text(form2::slotNameBox(k)), slotNames[k]);
-        setSlotName(k, slotNames[k]);
-    }
+    for (int p = 1; p <= kPopupCount; ++p)
+        m_dialog.withDialog([&](CityDialog &d) { d.applyPopupChoice(p, stored.popupChoices[p]); });
+    for (int k = 1; k <= kSlotCount; ++k)
+        m_dialog.withDialog([&](CityDialog &d) { d.applySlotChoice(k, stored); });
 }
 
 void MainWindow::onTimer()
@@ -495,15 +462,15 @@ void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
                 setPopupBoxVisible(box, true);
                 // The name comes from the dialog, which the access creates, hidden, after
                 // "終了"; when its load step fails the line keeps its name.
-                if (const CityDialog *d = m_dialog.access())
-                    setPopupName(box, d->popupPresetName(p));
+                m_dialog.withDialog(
+                    [&](const CityDialog &d) { setPopupName(box, d.popupPresetName(p)); });
                 showTextIfChanged(popupLine(box, 2), lines.date);
                 showTextIfChanged(popupLine(box, 3), lines.time);
                 showPopupHint(box, lines.city);
             } else if (choice.value == kPopupCustom) {
                 // What the custom name box holds now, so typing shows before "入力".
-                if (const CityDialog *d = m_dialog.access())
-                    setPopupName(box, d->popupCustomName(p));
+                m_dialog.withDialog(
+                    [&](const CityDialog &d) { setPopupName(box, d.popupCustomName(p)); });
                 setPopupBoxVisible(box, true);
                 showTextIfChanged(popupLine(box, 2), lines.date);
                 showTextIfChanged(popupLine(box, 3), lines.time);
