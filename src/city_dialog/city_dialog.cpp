@@ -8,7 +8,7 @@
 #include "city_dialog_layout.h"
 #include "clock.h"
 #include "etched_frame.h"
-#include "popups.h"
+#include "popup_placement.h"
 #include "text_boxes.h"
 #include "twips.h"
 #include "warning_box.h"

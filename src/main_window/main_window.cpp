@@ -13,7 +13,7 @@
 #include "twips.h"
 #include "japanese_fonts.h"
 #include "map_picture.h"
-#include "popups.h"
+#include "popup_placement.h"
 #include "zone_clock.h"
 
 #include <QCloseEvent>
@@ -146,26 +146,28 @@ void MainWindow::buildControls()
 {
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Picture1"));
-    picture->setGeometry(twipsRect(0, 0, form1::kPictureWidth, form1::kPictureHeight));
+    picture->setGeometry(twipsRect({0, 0, form1::kPictureWidth, form1::kPictureHeight}));
     // Unscaled from the top-left corner: a larger picture is cut off, a smaller one leaves
     // the rest of the area blank.
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setAccessibleName(u"世界地図"_s);
     m_picture = picture;
 
-    int line = 19;
+    int line = form1::kFirstPopupLineNumber;
     for (std::size_t f = 0; f < form1::kPopupFrames.size(); ++f) {
         const form1::Box &design = form1::kPopupFrames[f];
         auto *frame = new QFrame(picture);
         frame->setObjectName(QStringLiteral("Frame%1").arg(design.number));
-        frame->setGeometry(twipsRect(design.left, design.top, design.width, design.height));
+        frame->setGeometry(twipsRect(design.geometry));
         frame->setAutoFillBackground(true);
         QPalette palette = frame->palette();
         palette.setColor(QPalette::Window, form1::kPopupFrameColour);
         frame->setPalette(palette);
         m_popupBoxes[f] = frame;
-        const QString patterns[] = {QString(), u"00月00日(水)"_s, u"AM 00:00:00"_s};
-        std::array<QLineEdit *, 3> lines{};
+        // The widest text of each line's form, by line.
+        const std::array<QString, form1::kPopupLineCount> patterns = {
+            QString(), u"00月00日(水)"_s, u"AM 00:00:00"_s};
+        std::array<QLineEdit *, form1::kPopupLineCount> lines{};
         for (std::size_t l = 0; l < form1::kPopupLineTops.size(); ++l) {
             lines[l] = makeBox(frame, line++,
                                twipsRect(form1::kPopupLineLeft, form1::kPopupLineTops[l],
@@ -197,10 +199,12 @@ void MainWindow::buildControls()
     for (int k = 1; k <= kSlotCount; ++k) {
         const int left = form1::kSlotLeft + form1::kSlotPitch * (k - 1);
         m_nameBoxes[k - 1] = makeBox(
-            this, 9 + k, twipsRect(left, form1::kNameTop, form1::kSlotWidth, form1::kNameHeight),
+            this, form1::nameBoxNumber(k),
+            twipsRect(left, form1::kNameTop, form1::kSlotWidth, form1::kNameHeight),
             form1::kNameFont);
         m_timeBoxes[k - 1] = makeBox(
-            this, k, twipsRect(left, form1::kTimeTop, form1::kSlotWidth, form1::kTimeHeight),
+            this, form1::timeBoxNumber(k),
+            twipsRect(left, form1::kTimeTop, form1::kSlotWidth, form1::kTimeHeight),
             form1::kTimeFont);
         condenseToFit(m_timeBoxes[k - 1], u"00日 00:00"_s);
         m_nameBoxes[k - 1]->setAccessibleName(u"%1の都市名"_s.arg(k));
@@ -216,15 +220,7 @@ void MainWindow::buildControls()
 
     colourNameBoxes();
 
-    for (const form1::Button &design : form1::kButtons) {
-        auto *button = new QPushButton(design.caption.toString(), this);
-        button->setObjectName(QStringLiteral("Command%1").arg(design.number));
-        button->setGeometry(twipsRect(design.left, design.top, design.width, design.height));
-        if (design.number == 1)
-            connect(button, &QPushButton::clicked, this, &MainWindow::close);
-        else
-            connect(button, &QPushButton::clicked, this, [this] { CityDialog::open(m_dialog); });
-    }
+    buildButtons();
 
     QWidget *previous = nullptr;
     for (QStringView name : form1::kTabOrder) {
@@ -240,6 +236,26 @@ void MainWindow::buildControls()
     drawFocusFrames(this);
     // Where the tab order starts; the window would otherwise begin at the first box it made.
     m_timeBoxes[0]->setFocus();
+}
+
+void MainWindow::buildButtons()
+{
+    struct Row
+    {
+        const form1::Button &design;
+        void (*press)(MainWindow &);
+    };
+    // The two buttons differ only in their row: its design and what a press does.
+    const std::array<Row, 2> rows = {{
+        {form1::kSettingsButton, [](MainWindow &window) { CityDialog::open(window.m_dialog); }},
+        {form1::kExitButton, [](MainWindow &window) { window.close(); }},
+    }};
+    for (const Row &row : rows) {
+        auto *button = new QPushButton(row.design.caption.toString(), this);
+        button->setObjectName(QStringLiteral("Command%1").arg(row.design.number));
+        button->setGeometry(twipsRect(row.design.geometry));
+        connect(button, &QPushButton::clicked, this, [this, press = row.press] { press(*this); });
+    }
 }
 
 void MainWindow::buildContextMenu()
@@ -464,16 +480,16 @@ void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
                 // "終了"; when its load step fails the line keeps its name.
                 m_dialog.withDialog(
                     [&](const CityDialog &d) { setPopupName(box, d.popupPresetName(p)); });
-                showTextIfChanged(popupLine(box, 2), lines.date);
-                showTextIfChanged(popupLine(box, 3), lines.time);
+                showTextIfChanged(popupLine(box, form1::kPopupDateLine), lines.date);
+                showTextIfChanged(popupLine(box, form1::kPopupTimeLine), lines.time);
                 showPopupHint(box, lines.city);
             } else if (choice.value == kPopupCustom) {
                 // What the custom name box holds now, so typing shows before "入力".
                 m_dialog.withDialog(
                     [&](const CityDialog &d) { setPopupName(box, d.popupCustomName(p)); });
                 setPopupBoxVisible(box, true);
-                showTextIfChanged(popupLine(box, 2), lines.date);
-                showTextIfChanged(popupLine(box, 3), lines.time);
+                showTextIfChanged(popupLine(box, form1::kPopupDateLine), lines.date);
+                showTextIfChanged(popupLine(box, form1::kPopupTimeLine), lines.time);
                 showPopupHint(box, lines.city);
             }
             // Any other number leaves the box as it is.
@@ -484,8 +500,8 @@ void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
 void MainWindow::showPopupHint(int box, const CityTime &city)
 {
     // The top line holds the city's whole name, however much of it the box can show.
-    const QString hint = cityHint(popupLine(box, 1)->text(), city);
-    for (int line = 1; line <= 3; ++line)
+    const QString hint = cityHint(popupLine(box, form1::kPopupNameLine)->text(), city);
+    for (int line = 1; line <= form1::kPopupLineCount; ++line)
         setHintIfChanged(popupLine(box, line), hint);
 }
 
@@ -520,7 +536,7 @@ void MainWindow::setPopupBoxVisible(int box, bool visible)
 
 void MainWindow::setPopupName(int box, const QString &name)
 {
-    showTextIfChanged(popupLine(box, 1), name);
+    showTextIfChanged(popupLine(box, form1::kPopupNameLine), name);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -4,6 +4,7 @@
 
 #include "city_clock.h"
 #include "city_dialog.h"
+#include "main_window_layout.h"
 #include "map_picture.h"
 #include "settings.h"
 #include "zone_rules.h"
@@ -89,6 +90,7 @@ private:
     };
 
     void buildControls();
+    void buildButtons();
     void buildContextMenu();
     void addMenuChoice(const QString &caption, const QString &name, bool (Settings::*read)() const,
                        void (Settings::*write)(bool), void (MainWindow::*apply)());
@@ -98,7 +100,7 @@ private:
     QDateTime showTimes();
     CityTime slotTime(int slot, const CityClock &zones) const;
     PopupTexts popupTexts(int popup, const CityClock &zones) const;
-    void showPopups(const std::array<PopupTexts, 3> &texts);
+    void showPopups(const std::array<PopupTexts, kPopupCount> &texts);
     void showPopupHint(int box, const CityTime &city);
 
     // The restore sequence, in its order.
@@ -116,10 +118,10 @@ private:
     QLabel *m_picture = nullptr;
     map_picture::Loader m_mapPictures;
     int m_shownMap = 0; // 0 while Picture1 shows none
-    std::array<QFrame *, 3> m_popupBoxes{};
-    std::array<std::array<QLineEdit *, 3>, 3> m_popupLines{};
-    std::array<QLineEdit *, 9> m_timeBoxes{};
-    std::array<QLineEdit *, 9> m_nameBoxes{};
+    std::array<QFrame *, kPopupBoxCount> m_popupBoxes{};
+    std::array<std::array<QLineEdit *, form1::kPopupLineCount>, kPopupBoxCount> m_popupLines{};
+    std::array<QLineEdit *, kSlotCount> m_timeBoxes{};
+    std::array<QLineEdit *, kSlotCount> m_nameBoxes{};
     CityDialogHost m_dialog;
     bool m_loaded = false;
 };
