@@ -60,12 +60,6 @@ private:
     int m_clickHeight;
 };
 
-template <typename Row>
-QRect geometryOf(const Row &c)
-{
-    return twipsRect(c.left, c.top, c.width, c.height);
-}
-
 // An offset box (the Latin-only ones) must keep its input method off; QLineEdit turns it
 // back on whenever it is made writable.
 void setBoxReadOnly(QLineEdit *box, bool readOnly)
@@ -119,7 +113,7 @@ void CityDialog::buildControls()
     for (const form2::Frame &c : form2::kFrames) {
         auto *frame = new EtchedFrame(c.caption.toString(), this);
         frame->setObjectName(QStringLiteral("Frame%1").arg(c.number));
-        frame->setGeometry(geometryOf(c));
+        frame->setGeometry(twipsRect(c.geometry));
         m_frames[c.number] = frame;
     }
     const auto parentOf = [this](int frame) -> QWidget * {
@@ -129,7 +123,7 @@ void CityDialog::buildControls()
     for (const form2::Label &c : form2::kLabels) {
         auto *label = new QLabel(c.caption.toString(), parentOf(c.frame));
         label->setObjectName(QStringLiteral("Label%1").arg(c.number));
-        QRect g = geometryOf(c);
+        QRect g = twipsRect(c.geometry);
         const QSize hint = label->sizeHint();
         // Labels follow their caption in the dialog font, so none is ever cut off.
         if (hint.width() > g.width())
@@ -144,7 +138,7 @@ void CityDialog::buildControls()
     }
 
     for (const form2::Option &c : form2::kOptions) {
-        const QRect design = geometryOf(c);
+        const QRect design = twipsRect(c.geometry);
         auto *option = new OptionButton(parentOf(c.frame), design.height());
         option->setObjectName(QStringLiteral("Option%1").arg(c.number));
         option->setGeometry(design.x(), design.y(), design.width(),
@@ -161,7 +155,7 @@ void CityDialog::buildControls()
     for (const form2::TextBox &c : form2::kTextBoxes) {
         auto *box = new QLineEdit(parentOf(c.frame));
         box->setObjectName(QStringLiteral("Text%1").arg(c.number));
-        box->setGeometry(geometryOf(c));
+        box->setGeometry(twipsRect(c.geometry));
         box->setAlignment(Qt::AlignCenter);
         box->setTextMargins(0, 0, 0, 0);
         const bool offset = c.entry == form2::Entry::Offset;
@@ -177,7 +171,7 @@ void CityDialog::buildControls()
         const form2::Label &c = form2::kComputerClockLabel;
         m_computerClock = new QLabel(m_frames[c.frame]);
         m_computerClock->setObjectName(QStringLiteral("computerClockLabel"));
-        m_computerClock->setGeometry(geometryOf(c));
+        m_computerClock->setGeometry(twipsRect(c.geometry));
         // Opaque, so that it interrupts the frame's top line as a caption does.
         m_computerClock->setAutoFillBackground(true);
         m_computerClock->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -188,7 +182,7 @@ void CityDialog::buildControls()
     for (const form2::Command &c : form2::kCommands) {
         auto *button = new QPushButton(c.caption.toString(), parentOf(c.frame));
         button->setObjectName(QStringLiteral("Command%1").arg(c.number));
-        button->setGeometry(geometryOf(c));
+        button->setGeometry(twipsRect(c.geometry));
         m_commands[c.number] = button;
     }
 }

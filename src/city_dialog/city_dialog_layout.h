@@ -5,6 +5,8 @@
 // Form2's design in twips, one table per kind of control: each row its number, the frame it
 // sits in (0: the dialog itself), its geometry relative to that frame, and its caption.
 
+#include "twips.h"
+
 #include <QStringView>
 
 #include <array>
@@ -17,7 +19,7 @@ inline constexpr int kClientHeight = 5955;
 struct Frame
 {
     int number; // FrameN
-    int left, top, width, height;
+    TwipsGeometry geometry;
     QStringView caption;
 };
 
@@ -27,14 +29,14 @@ struct Option
     int frame;
     int row;    // the button's id in its frame's group: slot row, map or popup row
     int label;  // LabelN that names it; 0: none
-    int left, top, width, height;
+    TwipsGeometry geometry;
 };
 
 struct Label
 {
     int number; // LabelN
     int frame;
-    int left, top, width, height;
+    TwipsGeometry geometry;
     QStringView caption;
 };
 
@@ -48,7 +50,7 @@ struct TextBox
     int number; // TextN
     int frame;
     Entry entry;
-    int left, top, width, height;
+    TwipsGeometry geometry;
     QStringView owner; // the slot, popup or clock zone the box belongs to
 };
 
@@ -56,7 +58,7 @@ struct Command
 {
     int number; // CommandN
     int frame;
-    int left, top, width, height;
+    TwipsGeometry geometry;
     QStringView caption;
 };
 
