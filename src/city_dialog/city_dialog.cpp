@@ -3,8 +3,8 @@
 #include "city_dialog.h"
 
 #include "artwork.h"
-#include "city_dialog_access.h"
 #include "city_clock.h"
+#include "city_dialog_access.h"
 #include "city_dialog_layout.h"
 #include "clock.h"
 #include "etched_frame.h"

@@ -161,8 +161,7 @@ public:
     // step failed: the caller skips its step; the dialog exists for the next access.
     CityDialog *access();
     // One guarded step: runs `step` on the dialog unless the access answers null.
-    template <typename Step>
-    void withDialog(Step &&step)
+    template <typename Step> void withDialog(Step &&step)
     {
         if (CityDialog *dialog = access())
             step(*dialog);

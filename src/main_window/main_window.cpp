@@ -7,13 +7,13 @@
 #include "clock.h"
 #include "enter_key.h"
 #include "focus_frame.h"
+#include "japanese_fonts.h"
 #include "main_window_layout.h"
+#include "map_picture.h"
 #include "placement.h"
+#include "popup_placement.h"
 #include "text_boxes.h"
 #include "twips.h"
-#include "japanese_fonts.h"
-#include "map_picture.h"
-#include "popup_placement.h"
 #include "zone_clock.h"
 
 #include <QCloseEvent>
@@ -165,8 +165,8 @@ void MainWindow::buildControls()
         frame->setPalette(palette);
         m_popupBoxes[f] = frame;
         // The widest text of each line's form, by line.
-        const std::array<QString, form1::kPopupLineCount> patterns = {
-            QString(), u"00月00日(水)"_s, u"AM 00:00:00"_s};
+        const std::array<QString, form1::kPopupLineCount> patterns = {QString(), u"00月00日(水)"_s,
+                                                                      u"AM 00:00:00"_s};
         std::array<QLineEdit *, form1::kPopupLineCount> lines{};
         for (std::size_t l = 0; l < form1::kPopupLineTops.size(); ++l) {
             lines[l] = makeBox(frame, line++,
@@ -198,14 +198,14 @@ void MainWindow::buildControls()
     // The time boxes keep the theme's own window and text colours.
     for (int k = 1; k <= kSlotCount; ++k) {
         const int left = form1::kSlotLeft + form1::kSlotPitch * (k - 1);
-        m_nameBoxes[k - 1] = makeBox(
-            this, form1::nameBoxNumber(k),
-            twipsRect(left, form1::kNameTop, form1::kSlotWidth, form1::kNameHeight),
-            form1::kNameFont);
-        m_timeBoxes[k - 1] = makeBox(
-            this, form1::timeBoxNumber(k),
-            twipsRect(left, form1::kTimeTop, form1::kSlotWidth, form1::kTimeHeight),
-            form1::kTimeFont);
+        m_nameBoxes[k - 1] =
+            makeBox(this, form1::nameBoxNumber(k),
+                    twipsRect(left, form1::kNameTop, form1::kSlotWidth, form1::kNameHeight),
+                    form1::kNameFont);
+        m_timeBoxes[k - 1] =
+            makeBox(this, form1::timeBoxNumber(k),
+                    twipsRect(left, form1::kTimeTop, form1::kSlotWidth, form1::kTimeHeight),
+                    form1::kTimeFont);
         condenseToFit(m_timeBoxes[k - 1], u"00日 00:00"_s);
         m_nameBoxes[k - 1]->setAccessibleName(u"%1の都市名"_s.arg(k));
         // A screen reader names a time by its slot and city, whichever city the slot shows:

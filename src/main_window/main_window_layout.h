@@ -28,8 +28,14 @@ inline constexpr int kPictureWidth = 12975;
 inline constexpr int kPictureHeight = 7500;
 
 // Slot k: time box Text(k), name box Text(kSlotCount + k); the popup lines follow them.
-constexpr int timeBoxNumber(int slot) { return slot; }
-constexpr int nameBoxNumber(int slot) { return kSlotCount + slot; }
+constexpr int timeBoxNumber(int slot)
+{
+    return slot;
+}
+constexpr int nameBoxNumber(int slot)
+{
+    return kSlotCount + slot;
+}
 inline constexpr int kFirstPopupLineNumber = 2 * kSlotCount + 1;
 
 // A popup box's lines, top to bottom.

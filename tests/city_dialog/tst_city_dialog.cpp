@@ -997,8 +997,7 @@ void TestCityDialog::mapChoice()
     QCOMPARE(m_window->picture()->pixmap().toImage(),
              QPixmap::fromImage(*picture).toImage());
     for (int box = 1; box <= 3; ++box)
-        QCOMPARE(m_window->popupFrame(box)->isHidden() ? u"hidden"_s : u"shown"_s,
-                 boxes[box - 1]);
+        QCOMPARE(m_window->popupFrame(box)->isHidden() ? u"hidden"_s : u"shown"_s, boxes[box - 1]);
     // The lines change only at the next tick, which writes the new placement into them.
     QCOMPARE(m_window->popupLine(2, 1)->text(), centreBefore);
     m_window->tick();
