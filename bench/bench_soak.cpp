@@ -190,7 +190,7 @@ int main(int argc, char **argv)
     MainWindow window(store, clock);
     window.timer().stop(); // only the benchmark ticks
     window.cityDialog().access();
-    window.show();
+    window.load();
     QCoreApplication::processEvents();
 
     // Warm-up: fonts, glyph caches, the dialog's first opening and the icon drawings.

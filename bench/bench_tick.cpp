@@ -290,7 +290,7 @@ int main(int argc, char **argv)
     FixedClock clock(kStart);
     MainWindow window(store, clock);
     window.timer().stop(); // only the bench ticks
-    window.show();
+    window.load();
     QCoreApplication::processEvents();
     window.tick();
     QCoreApplication::processEvents();

@@ -31,7 +31,7 @@ void Program::start()
     m_splash = std::make_unique<SplashWindow>(m_store);
     connect(m_splash.get(), &SplashWindow::firstRunRequested, this, &Program::showFirstRunDialog);
     connect(m_splash.get(), &SplashWindow::mainWindowRequested, this, &Program::showMainWindow);
-    m_splash->runLoadStep();
+    m_splash->paintAndRoute();
     // Closed by now, and never opened again during the run.
     m_splash.reset();
 }
@@ -63,7 +63,7 @@ void Program::showMainWindow()
     m_main = new MainWindow(m_store, m_clock);
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_main.data(), &MainWindow::closing, this, &Program::exit);
-    m_main->show();
+    m_main->load();
 }
 
 void Program::exit()

@@ -3,12 +3,12 @@
 #include "city_dialog.h"
 
 #include "artwork.h"
-#include "city_dialog_access.h"
 #include "city_clock.h"
+#include "city_dialog_access.h"
 #include "city_dialog_layout.h"
 #include "clock.h"
 #include "etched_frame.h"
-#include "popups.h"
+#include "popup_placement.h"
 #include "text_boxes.h"
 #include "twips.h"
 #include "warning_box.h"
@@ -59,12 +59,6 @@ protected:
 private:
     int m_clickHeight;
 };
-
-template <typename Row>
-QRect geometryOf(const Row &c)
-{
-    return twipsRect(c.left, c.top, c.width, c.height);
-}
 
 // An offset box (the Latin-only ones) must keep its input method off; QLineEdit turns it
 // back on whenever it is made writable.
@@ -119,7 +113,7 @@ void CityDialog::buildControls()
     for (const form2::Frame &c : form2::kFrames) {
         auto *frame = new EtchedFrame(c.caption.toString(), this);
         frame->setObjectName(QStringLiteral("Frame%1").arg(c.number));
-        frame->setGeometry(geometryOf(c));
+        frame->setGeometry(twipsRect(c.geometry));
         m_frames[c.number] = frame;
     }
     const auto parentOf = [this](int frame) -> QWidget * {
@@ -129,7 +123,7 @@ void CityDialog::buildControls()
     for (const form2::Label &c : form2::kLabels) {
         auto *label = new QLabel(c.caption.toString(), parentOf(c.frame));
         label->setObjectName(QStringLiteral("Label%1").arg(c.number));
-        QRect g = geometryOf(c);
+        QRect g = twipsRect(c.geometry);
         const QSize hint = label->sizeHint();
         // Labels follow their caption in the dialog font, so none is ever cut off.
         if (hint.width() > g.width())
@@ -144,7 +138,7 @@ void CityDialog::buildControls()
     }
 
     for (const form2::Option &c : form2::kOptions) {
-        const QRect design = geometryOf(c);
+        const QRect design = twipsRect(c.geometry);
         auto *option = new OptionButton(parentOf(c.frame), design.height());
         option->setObjectName(QStringLiteral("Option%1").arg(c.number));
         option->setGeometry(design.x(), design.y(), design.width(),
@@ -161,7 +155,7 @@ void CityDialog::buildControls()
     for (const form2::TextBox &c : form2::kTextBoxes) {
         auto *box = new QLineEdit(parentOf(c.frame));
         box->setObjectName(QStringLiteral("Text%1").arg(c.number));
-        box->setGeometry(geometryOf(c));
+        box->setGeometry(twipsRect(c.geometry));
         box->setAlignment(Qt::AlignCenter);
         box->setTextMargins(0, 0, 0, 0);
         const bool offset = c.entry == form2::Entry::Offset;
@@ -177,7 +171,7 @@ void CityDialog::buildControls()
         const form2::Label &c = form2::kComputerClockLabel;
         m_computerClock = new QLabel(m_frames[c.frame]);
         m_computerClock->setObjectName(QStringLiteral("computerClockLabel"));
-        m_computerClock->setGeometry(geometryOf(c));
+        m_computerClock->setGeometry(twipsRect(c.geometry));
         // Opaque, so that it interrupts the frame's top line as a caption does.
         m_computerClock->setAutoFillBackground(true);
         m_computerClock->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -188,7 +182,7 @@ void CityDialog::buildControls()
     for (const form2::Command &c : form2::kCommands) {
         auto *button = new QPushButton(c.caption.toString(), parentOf(c.frame));
         button->setObjectName(QStringLiteral("Command%1").arg(c.number));
-        button->setGeometry(geometryOf(c));
+        button->setGeometry(twipsRect(c.geometry));
         m_commands[c.number] = button;
     }
 }
@@ -236,7 +230,7 @@ void CityDialog::selectOnly(int n)
     }
 }
 
-bool CityDialog::runLoadStep()
+bool CityDialog::fillFromStore()
 {
     const auto batch = m_settings.batch();
     showText(m_texts[form2::kClockZoneOffsetBox], m_settings.clockZoneText());
@@ -244,29 +238,58 @@ bool CityDialog::runLoadStep()
     setBoxReadOnly(m_texts[form2::kClockZoneOffsetBox], true);
     setBoxReadOnly(m_texts[form2::kClockZoneNameBox], true);
 
-    for (int m = 1; m <= kMapCount; ++m) {
-        const std::optional<bool> chosen = m_settings.mapFlag(m);
-        if (!chosen)
-            return false;
-        if (*chosen) {
-            selectOnly(form2::mapOption(m));
-            break;
-        }
-    }
+    const MapFlags flags = readMapFlags(m_settings);
+    if (const int map = firstMapNotFalse(flags); map != 0 && !flags[map])
+        return false;
+    applyMapChoice(flags);
 
     for (int p = 1; p <= kPopupCount; ++p) {
-        showText(m_texts[form2::popupOffsetBox(p)], m_settings.popupOffsetText(p));
-        showText(m_texts[form2::popupNameBox(p)], m_settings.popupName(p));
+        showPopupOffset(p, m_settings.popupOffsetText(p));
+        showPopupName(p, m_settings.popupName(p));
     }
 
     for (int p = 1; p <= kPopupCount; ++p) {
         const Choice choice = m_settings.popupChoice(p);
         if (!choice.comparable)
             return false;
-        if (choice.value)
-            selectOnly(form2::popupOption(p, *choice.value));
+        applyPopupChoice(p, choice);
     }
     return true;
+}
+
+void CityDialog::applySlotChoice(int slot, const StoredChoices &stored)
+{
+    const std::optional<int> row = stored.slotChoices[slot].matched();
+    if (!row)
+        return; // the name box keeps its text
+    selectOnly(form2::slotOption(slot, *row));
+    if (*row != kCustomRow)
+        return;
+    showText(m_texts[form2::slotOffsetBox(slot)], stored.slotOffsets[slot]);
+    showText(m_texts[form2::slotNameBox(slot)], stored.slotNames[slot]);
+    m_surface.setSlotName(slot, stored.slotNames[slot]);
+}
+
+void CityDialog::applyPopupChoice(int popup, const Choice &choice)
+{
+    if (const std::optional<int> row = choice.matched())
+        selectOnly(form2::popupOption(popup, *row));
+}
+
+void CityDialog::applyMapChoice(const MapFlags &flags)
+{
+    if (const int map = firstMapNotFalse(flags))
+        selectOnly(form2::mapOption(map));
+}
+
+void CityDialog::showPopupOffset(int popup, const QString &offset)
+{
+    showText(m_texts[form2::popupOffsetBox(popup)], offset);
+}
+
+void CityDialog::showPopupName(int popup, const QString &name)
+{
+    showText(m_texts[form2::popupNameBox(popup)], name);
 }
 
 void CityDialog::open(CityDialogHost &host)
@@ -276,57 +299,27 @@ void CityDialog::open(CityDialogHost &host)
     // when "設定" was pressed.
     const Settings settings(host.store());
     const auto batch = settings.batch();
-    std::array<std::optional<bool>, kMapCount + 1> mapFlags;
-    for (int m = 1; m <= kMapCount; ++m)
-        mapFlags[m] = settings.mapFlag(m);
-    std::array<Choice, kSlotCount + 1> choices;
-    std::array<QString, kSlotCount + 1> offsets, names;
-    for (int k = 1; k <= kSlotCount; ++k) {
-        choices[k] = settings.slotChoice(k);
-        offsets[k] = settings.slotOffsetText(k);
-        names[k] = settings.slotName(k);
-    }
+    const StoredChoices stored = StoredChoices::read(settings);
 
     // Every step is guarded and asks the host for the dialog afresh: the access that creates
     // it answers null when the load step failed, so that only that step is skipped, and the
     // next step finds the dialog that now exists. A stored value that cannot be compared
     // opens its branch as if it had matched.
-    if (CityDialog *d = host.access())
-        showText(d->text(form2::kClockZoneOffsetBox), settings.clockZoneText());
-    if (CityDialog *d = host.access())
-        showText(d->text(form2::kClockZoneNameBox), settings.clockZoneName());
-    if (CityDialog *d = host.access())
-        d->lockClockZone();
-
-    if (CityDialog *d = host.access()) {
-        for (int m = 1; m <= kMapCount; ++m) {
-            if (mapFlags[m] == false)
-                continue;
-            d->selectOnly(form2::mapOption(m));
-            break;
-        }
-    }
-
-    for (int k = 1; k <= kSlotCount; ++k) {
-        CityDialog *d = host.access();
-        if (!d)
-            continue;
-        const std::optional<int> row = choices[k].matched();
-        if (!row)
-            continue;
-        d->selectOnly(form2::slotOption(k, *row));
-        if (*row == kCustomRow) {
-            showText(d->text(form2::slotOffsetBox(k)), offsets[k]);
-            showText(d->text(form2::slotNameBox(k)), names[k]);
-            d->m_surface.setSlotName(k, names[k]);
-        }
-    }
-
-    if (CityDialog *d = host.access()) {
-        d->show();
-        d->raise();
-        d->activateWindow();
-    }
+    host.withDialog([&](CityDialog &d) {
+        showText(d.m_texts[form2::kClockZoneOffsetBox], settings.clockZoneText());
+    });
+    host.withDialog([&](CityDialog &d) {
+        showText(d.m_texts[form2::kClockZoneNameBox], settings.clockZoneName());
+    });
+    host.withDialog([](CityDialog &d) { d.lockClockZone(); });
+    host.withDialog([&](CityDialog &d) { d.applyMapChoice(stored.mapFlags); });
+    for (int k = 1; k <= kSlotCount; ++k)
+        host.withDialog([&](CityDialog &d) { d.applySlotChoice(k, stored); });
+    host.withDialog([](CityDialog &d) {
+        d.show();
+        d.raise();
+        d.activateWindow();
+    });
 }
 
 void CityDialog::lockClockZone()

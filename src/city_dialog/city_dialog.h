@@ -3,6 +3,7 @@
 #pragma once
 
 #include "settings.h"
+#include "stored_choices.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -69,7 +70,20 @@ public:
 
     // Fills the dialog from the store when it is created. Unguarded: a stored value that
     // fails its test ends the step there, and false tells the creator so.
-    bool runLoadStep();
+    bool fillFromStore();
+
+    // A stored choice applied as the program applies it: its option selected as a click
+    // does, the others of its group cleared. A choice that is no number selects the first
+    // row, any other number nothing.
+    // The slot's row; on the custom row also the stored custom city, into the custom boxes
+    // and the main window's name box.
+    void applySlotChoice(int slot, const StoredChoices &stored);
+    void applyPopupChoice(int popup, const Choice &choice);
+    // The first map whose flag is not "false"; none when all are.
+    void applyMapChoice(const MapFlags &flags);
+    // A popup's custom boxes, as stored.
+    void showPopupOffset(int popup, const QString &offset);
+    void showPopupName(int popup, const QString &name);
 
     // The clock zone boxes read-only and out of the tab order, with "OK" hidden.
     void lockClockZone();
@@ -146,6 +160,12 @@ public:
     // The dialog, created first if need be. Null when this access created it and its load
     // step failed: the caller skips its step; the dialog exists for the next access.
     CityDialog *access();
+    // One guarded step: runs `step` on the dialog unless the access answers null.
+    template <typename Step> void withDialog(Step &&step)
+    {
+        if (CityDialog *dialog = access())
+            step(*dialog);
+    }
     // The dialog if it exists, without creating it.
     CityDialog *existing() const { return m_dialog; }
     // Closes (and so destroys) the dialog if it exists.

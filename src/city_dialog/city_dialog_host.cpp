@@ -26,7 +26,7 @@ CityDialog *CityDialogHost::access()
         if (m_dialog == dialog)
             m_dialog.clear();
     });
-    return dialog->runLoadStep() ? dialog : nullptr;
+    return dialog->fillFromStore() ? dialog : nullptr;
 }
 
 void CityDialogHost::close()

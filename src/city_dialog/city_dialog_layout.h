@@ -5,6 +5,8 @@
 // Form2's design in twips, one table per kind of control: each row its number, the frame it
 // sits in (0: the dialog itself), its geometry relative to that frame, and its caption.
 
+#include "twips.h"
+
 #include <QStringView>
 
 #include <array>
@@ -17,7 +19,7 @@ inline constexpr int kClientHeight = 5955;
 struct Frame
 {
     int number; // FrameN
-    int left, top, width, height;
+    TwipsGeometry geometry;
     QStringView caption;
 };
 
@@ -27,14 +29,14 @@ struct Option
     int frame;
     int row;    // the button's id in its frame's group: slot row, map or popup row
     int label;  // LabelN that names it; 0: none
-    int left, top, width, height;
+    TwipsGeometry geometry;
 };
 
 struct Label
 {
     int number; // LabelN
     int frame;
-    int left, top, width, height;
+    TwipsGeometry geometry;
     QStringView caption;
 };
 
@@ -48,7 +50,7 @@ struct TextBox
     int number; // TextN
     int frame;
     Entry entry;
-    int left, top, width, height;
+    TwipsGeometry geometry;
     QStringView owner; // the slot, popup or clock zone the box belongs to
 };
 
@@ -56,7 +58,7 @@ struct Command
 {
     int number; // CommandN
     int frame;
-    int left, top, width, height;
+    TwipsGeometry geometry;
     QStringView caption;
 };
 
@@ -336,7 +338,7 @@ constexpr int slotNameBox(int slot) { return 2 * slot; }
 constexpr int slotEnterButton(int slot) { return slot + 1; }
 constexpr int mapOption(int map) { return 47 + map; }
 constexpr int popupFrame(int popup) { return 11 + popup; }
-// Row 1 hidden, 2 preset city, 3 custom city (popups.h).
+// Row 1 hidden, 2 preset city, 3 custom city (popup_placement.h).
 constexpr int popupOption(int popup, int row) { return 48 + 3 * popup + row; }
 constexpr int popupLabel(int popup, int row) { return 47 + 3 * popup + row; }
 constexpr int popupOffsetBox(int popup) { return 19 + 2 * popup; }

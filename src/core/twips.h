@@ -24,4 +24,15 @@ constexpr QRect twipsRect(int left, int top, int width, int height)
                  twipsToPixels(height));
 }
 
+// A control's place in a design table, relative to its parent.
+struct TwipsGeometry
+{
+    int left, top, width, height;
+};
+
+constexpr QRect twipsRect(const TwipsGeometry &g)
+{
+    return twipsRect(g.left, g.top, g.width, g.height);
+}
+
 } // namespace orvanta

@@ -4,18 +4,17 @@
 
 #include "accessible_role.h"
 #include "artwork.h"
-#include "city_dialog_layout.h"
 #include "clock.h"
 #include "enter_key.h"
 #include "focus_frame.h"
 #include "daylight_shade.h"
+#include "japanese_fonts.h"
 #include "main_window_layout.h"
+#include "map_picture.h"
 #include "placement.h"
+#include "popup_placement.h"
 #include "text_boxes.h"
 #include "twips.h"
-#include "japanese_fonts.h"
-#include "map_picture.h"
-#include "popups.h"
 #include "zone_clock.h"
 
 #include <QCloseEvent>
@@ -149,26 +148,28 @@ void MainWindow::buildControls()
 {
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Picture1"));
-    picture->setGeometry(twipsRect(0, 0, form1::kPictureWidth, form1::kPictureHeight));
+    picture->setGeometry(twipsRect({0, 0, form1::kPictureWidth, form1::kPictureHeight}));
     // Unscaled from the top-left corner: a larger picture is cut off, a smaller one leaves
     // the rest of the area blank.
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setAccessibleName(u"世界地図"_s);
     m_picture = picture;
 
-    int line = 19;
+    int line = form1::kFirstPopupLineNumber;
     for (std::size_t f = 0; f < form1::kPopupFrames.size(); ++f) {
         const form1::Box &design = form1::kPopupFrames[f];
         auto *frame = new QFrame(picture);
         frame->setObjectName(QStringLiteral("Frame%1").arg(design.number));
-        frame->setGeometry(twipsRect(design.left, design.top, design.width, design.height));
+        frame->setGeometry(twipsRect(design.geometry));
         frame->setAutoFillBackground(true);
         QPalette palette = frame->palette();
         palette.setColor(QPalette::Window, form1::kPopupFrameColour);
         frame->setPalette(palette);
         m_popupBoxes[f] = frame;
-        const QString patterns[] = {QString(), u"00月00日(水)"_s, u"AM 00:00:00"_s};
-        std::array<QLineEdit *, 3> lines{};
+        // The widest text of each line's form, by line.
+        const std::array<QString, form1::kPopupLineCount> patterns = {QString(), u"00月00日(水)"_s,
+                                                                      u"AM 00:00:00"_s};
+        std::array<QLineEdit *, form1::kPopupLineCount> lines{};
         for (std::size_t l = 0; l < form1::kPopupLineTops.size(); ++l) {
             lines[l] = makeBox(frame, line++,
                                twipsRect(form1::kPopupLineLeft, form1::kPopupLineTops[l],
@@ -199,12 +200,14 @@ void MainWindow::buildControls()
     // The time boxes keep the theme's own window and text colours.
     for (int k = 1; k <= kSlotCount; ++k) {
         const int left = form1::kSlotLeft + form1::kSlotPitch * (k - 1);
-        m_nameBoxes[k - 1] = makeBox(
-            this, 9 + k, twipsRect(left, form1::kNameTop, form1::kSlotWidth, form1::kNameHeight),
-            form1::kNameFont);
-        m_timeBoxes[k - 1] = makeBox(
-            this, k, twipsRect(left, form1::kTimeTop, form1::kSlotWidth, form1::kTimeHeight),
-            form1::kTimeFont);
+        m_nameBoxes[k - 1] =
+            makeBox(this, form1::nameBoxNumber(k),
+                    twipsRect(left, form1::kNameTop, form1::kSlotWidth, form1::kNameHeight),
+                    form1::kNameFont);
+        m_timeBoxes[k - 1] =
+            makeBox(this, form1::timeBoxNumber(k),
+                    twipsRect(left, form1::kTimeTop, form1::kSlotWidth, form1::kTimeHeight),
+                    form1::kTimeFont);
         condenseToFit(m_timeBoxes[k - 1], u"00日 00:00"_s);
         m_nameBoxes[k - 1]->setAccessibleName(u"%1の都市名"_s.arg(k));
         // A screen reader names a time by its slot and city, whichever city the slot shows:
@@ -219,15 +222,7 @@ void MainWindow::buildControls()
 
     colourNameBoxes();
 
-    for (const form1::Button &design : form1::kButtons) {
-        auto *button = new QPushButton(design.caption.toString(), this);
-        button->setObjectName(QStringLiteral("Command%1").arg(design.number));
-        button->setGeometry(twipsRect(design.left, design.top, design.width, design.height));
-        if (design.number == 1)
-            connect(button, &QPushButton::clicked, this, &MainWindow::close);
-        else
-            connect(button, &QPushButton::clicked, this, [this] { CityDialog::open(m_dialog); });
-    }
+    buildButtons();
 
     QWidget *previous = nullptr;
     for (QStringView name : form1::kTabOrder) {
@@ -243,6 +238,26 @@ void MainWindow::buildControls()
     drawFocusFrames(this);
     // Where the tab order starts; the window would otherwise begin at the first box it made.
     m_timeBoxes[0]->setFocus();
+}
+
+void MainWindow::buildButtons()
+{
+    struct Row
+    {
+        const form1::Button &design;
+        void (*press)(MainWindow &);
+    };
+    // The two buttons differ only in their row: its design and what a press does.
+    const std::array<Row, 2> rows = {{
+        {form1::kSettingsButton, [](MainWindow &window) { CityDialog::open(window.m_dialog); }},
+        {form1::kExitButton, [](MainWindow &window) { window.close(); }},
+    }};
+    for (const Row &row : rows) {
+        auto *button = new QPushButton(row.design.caption.toString(), this);
+        button->setObjectName(QStringLiteral("Command%1").arg(row.design.number));
+        button->setGeometry(twipsRect(row.design.geometry));
+        connect(button, &QPushButton::clicked, this, [this, press = row.press] { press(*this); });
+    }
 }
 
 void MainWindow::buildContextMenu()
@@ -305,20 +320,18 @@ void MainWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void MainWindow::setVisible(bool visible)
+void MainWindow::load()
 {
-    if (visible && !m_loaded) {
-        m_loaded = true;
-        restore();
-        QWidget::setVisible(true);
-        // Only now is there a window to follow; it may also have opened on another screen
-        // than the restore could tell.
-        connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::reloadMapForScreen);
-        reloadMapForScreen();
-        startTicking();
+    if (m_loaded)
         return;
-    }
-    QWidget::setVisible(visible);
+    m_loaded = true;
+    restore();
+    show();
+    // Only now is there a window to follow; it may also have opened on another screen
+    // than the restore could tell.
+    connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::reloadMapForScreen);
+    reloadMapForScreen();
+    startTicking();
 }
 
 void MainWindow::startTicking()
@@ -344,66 +357,34 @@ void MainWindow::restoreMap()
 {
     // The first map whose flag is not "false" is shown; an absent or unreadable flag counts
     // as set, so a store without any map choice shows map 1.
-    for (int m = 1; m <= kMapCount; ++m) {
-        const std::optional<bool> flag = m_settings.mapFlag(m);
-        if (flag == false)
-            continue;
-        showMapPicture(m);
-        if (flag != true)
-            m_settings.setMapFlag(m, true);
+    const MapFlags flags = readMapFlags(m_settings);
+    const int map = firstMapNotFalse(flags);
+    if (map == 0)
         return;
-    }
+    showMapPicture(map);
+    if (flags[map] != true)
+        m_settings.setMapFlag(map, true);
 }
 
 void MainWindow::restoreChoices()
 {
     // Read before the dialog exists: its load step and the selections below write these
     // keys again, and what was stored at start is what is applied.
-    std::array<Choice, kSlotCount + 1> slotChoices;
-    std::array<QString, kSlotCount + 1> slotOffsets, slotNames;
-    std::array<Choice, kPopupCount + 1> popupChoices;
-    for (int k = 1; k <= kSlotCount; ++k)
-        slotChoices[k] = m_settings.slotChoice(k);
-    for (int k = 1; k <= kSlotCount; ++k) {
-        slotOffsets[k] = m_settings.slotOffsetText(k);
-        slotNames[k] = m_settings.slotName(k);
-    }
-    for (int p = 1; p <= kPopupCount; ++p)
-        popupChoices[p] = m_settings.popupChoice(p);
+    const StoredChoices stored = StoredChoices::read(m_settings);
 
     // The popups' custom boxes first, so that a popup on its custom city finds its name box
     // filled when its option is selected. Each value is read as its box is set: the dialog's
-    // load step, run by the first access, may have rewritten it. Every access asks the host
+    // load step, run by the first access, may have rewritten it. Every step asks the host
     // afresh: a load step that fails costs only the step that caused the creation.
     for (int p = 1; p <= kPopupCount; ++p) {
-        if (CityDialog *d = m_dialog.access())
-            showText(d->text(form2::popupOffsetBox(p)), m_settings.popupOffsetText(p));
-        if (CityDialog *d = m_dialog.access())
-            showText(d->text(form2::popupNameBox(p)), m_settings.popupName(p));
+        m_dialog.withDialog(
+            [&](CityDialog &d) { d.showPopupOffset(p, m_settings.popupOffsetText(p)); });
+        m_dialog.withDialog([&](CityDialog &d) { d.showPopupName(p, m_settings.popupName(p)); });
     }
-
-    // A choice that is no number selects the first row; any other number selects nothing.
-    for (int p = 1; p <= kPopupCount; ++p) {
-        const std::optional<int> row = popupChoices[p].matched();
-        CityDialog *d = m_dialog.access();
-        if (d && row)
-            d->selectOnly(form2::popupOption(p, *row));
-    }
-
-    for (int k = 1; k <= kSlotCount; ++k) {
-        const std::optional<int> row = slotChoices[k].matched();
-        if (!row)
-            continue; // the name box keeps its text
-        if (CityDialog *d = m_dialog.access())
-            d->selectOption(form2::slotOption(k, *row));
-        if (*row != kCustomRow)
-            continue;
-        if (CityDialog *d = m_dialog.access())
-            showText(d->text(form2::slotOffsetBox(k)), slotOffsets[k]);
-        if (CityDialog *d = m_dialog.access())
-            showText(d->text(form2::slotNameBox(k)), slotNames[k]);
-        setSlotName(k, slotNames[k]);
-    }
+    for (int p = 1; p <= kPopupCount; ++p)
+        m_dialog.withDialog([&](CityDialog &d) { d.applyPopupChoice(p, stored.popupChoices[p]); });
+    for (int k = 1; k <= kSlotCount; ++k)
+        m_dialog.withDialog([&](CityDialog &d) { d.applySlotChoice(k, stored); });
 }
 
 void MainWindow::onTimer()
@@ -500,18 +481,18 @@ void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
                 setPopupBoxVisible(box, true);
                 // The name comes from the dialog, which the access creates, hidden, after
                 // "終了"; when its load step fails the line keeps its name.
-                if (const CityDialog *d = m_dialog.access())
-                    setPopupName(box, d->popupPresetName(p));
-                showTextIfChanged(popupLine(box, 2), lines.date);
-                showTextIfChanged(popupLine(box, 3), lines.time);
+                m_dialog.withDialog(
+                    [&](const CityDialog &d) { setPopupName(box, d.popupPresetName(p)); });
+                showTextIfChanged(popupLine(box, form1::kPopupDateLine), lines.date);
+                showTextIfChanged(popupLine(box, form1::kPopupTimeLine), lines.time);
                 showPopupHint(box, lines.city);
             } else if (choice.value == kPopupCustom) {
                 // What the custom name box holds now, so typing shows before "入力".
-                if (const CityDialog *d = m_dialog.access())
-                    setPopupName(box, d->popupCustomName(p));
+                m_dialog.withDialog(
+                    [&](const CityDialog &d) { setPopupName(box, d.popupCustomName(p)); });
                 setPopupBoxVisible(box, true);
-                showTextIfChanged(popupLine(box, 2), lines.date);
-                showTextIfChanged(popupLine(box, 3), lines.time);
+                showTextIfChanged(popupLine(box, form1::kPopupDateLine), lines.date);
+                showTextIfChanged(popupLine(box, form1::kPopupTimeLine), lines.time);
                 showPopupHint(box, lines.city);
             }
             // Any other number leaves the box as it is.
@@ -522,8 +503,8 @@ void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
 void MainWindow::showPopupHint(int box, const CityTime &city)
 {
     // The top line holds the city's whole name, however much of it the box can show.
-    const QString hint = cityHint(popupLine(box, 1)->text(), city);
-    for (int line = 1; line <= 3; ++line)
+    const QString hint = cityHint(popupLine(box, form1::kPopupNameLine)->text(), city);
+    for (int line = 1; line <= form1::kPopupLineCount; ++line)
         setHintIfChanged(popupLine(box, line), hint);
 }
 
@@ -552,14 +533,14 @@ void MainWindow::reloadMapForScreen()
 
 void MainWindow::setPopupBoxVisible(int box, bool visible)
 {
-    QFrame *frame = popupBox(box);
+    QFrame *frame = popupFrame(box);
     if (frame->isHidden() == visible)
         frame->setVisible(visible);
 }
 
 void MainWindow::setPopupName(int box, const QString &name)
 {
-    showTextIfChanged(popupLine(box, 1), name);
+    showTextIfChanged(popupLine(box, form1::kPopupNameLine), name);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

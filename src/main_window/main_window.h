@@ -4,6 +4,7 @@
 
 #include "city_clock.h"
 #include "city_dialog.h"
+#include "main_window_layout.h"
 #include "map_picture.h"
 #include "settings.h"
 #include "zone_rules.h"
@@ -35,10 +36,10 @@ int nextTickInterval(int msecIntoSecond);
 
 // Form1: the map, the three popup boxes over it and the nine city slots below.
 //
-// The window is loaded by its first show: show() the first time runs the restore sequence
-// (every stored choice brought back through the city selection dialog, created hidden), then
-// the window appears in its stored state and Timer1 starts, so the first tick comes after
-// the restore. The app only constructs the window and calls show(); later shows just show.
+// Constructing builds the controls only; load() runs the restore sequence (every stored
+// choice brought back through the city selection dialog, created hidden), then shows the
+// window in its stored state and starts Timer1, so the first tick comes after the restore.
+// Later shows just show.
 class MainWindow final : public QWidget, public MainWindowSurface
 {
     Q_OBJECT
@@ -47,7 +48,8 @@ public:
     MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    void setVisible(bool visible) override;
+    // Once per window: a second call does nothing.
+    void load();
     bool isLoaded() const { return m_loaded; }
 
     // One run of Timer1's handler: every time box and popup box recomputed from one reading
@@ -58,7 +60,7 @@ public:
     QLineEdit *nameBox(int slot) const { return m_nameBoxes[slot - 1]; }
     QLabel *picture() const { return m_picture; }
     // Popup boxes by place, 1 (left) to 3 (right); lines 1 (name) to 3 (time).
-    QFrame *popupBox(int box) const { return m_popupBoxes[box - 1]; }
+    QFrame *popupFrame(int box) const { return m_popupBoxes[box - 1]; }
     QLineEdit *popupLine(int box, int line) const { return m_popupLines[box - 1][line - 1]; }
     QTimer &timer() { return m_timer; }
     // Right click on the map or the slot row, the Menu key or Shift+F10.
@@ -90,6 +92,7 @@ private:
     };
 
     void buildControls();
+    void buildButtons();
     void buildContextMenu();
     void addMenuChoice(const QString &caption, const QString &name, bool (Settings::*read)() const,
                        void (Settings::*write)(bool), void (MainWindow::*apply)());
@@ -99,7 +102,7 @@ private:
     QDateTime showTimes();
     CityTime slotTime(int slot, const CityClock &zones) const;
     PopupTexts popupTexts(int popup, const CityClock &zones) const;
-    void showPopups(const std::array<PopupTexts, 3> &texts);
+    void showPopups(const std::array<PopupTexts, kPopupCount> &texts);
     void showPopupHint(int box, const CityTime &city);
 
     // The restore sequence, in its order.
@@ -117,10 +120,10 @@ private:
     QLabel *m_picture = nullptr;
     map_picture::Loader m_mapPictures;
     int m_shownMap = 0; // 0 while Picture1 shows none
-    std::array<QFrame *, 3> m_popupBoxes{};
-    std::array<std::array<QLineEdit *, 3>, 3> m_popupLines{};
-    std::array<QLineEdit *, 9> m_timeBoxes{};
-    std::array<QLineEdit *, 9> m_nameBoxes{};
+    std::array<QFrame *, kPopupBoxCount> m_popupBoxes{};
+    std::array<std::array<QLineEdit *, form1::kPopupLineCount>, kPopupBoxCount> m_popupLines{};
+    std::array<QLineEdit *, kSlotCount> m_timeBoxes{};
+    std::array<QLineEdit *, kSlotCount> m_nameBoxes{};
     DaylightShade *m_daylight = nullptr;
     CityDialogHost m_dialog;
     bool m_loaded = false;

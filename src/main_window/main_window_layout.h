@@ -4,6 +4,10 @@
 
 // Form1's design, in twips, one table per kind of control.
 
+#include "popup_placement.h"
+#include "twips.h"
+#include "zone_clock.h"
+
 #include <QColor>
 #include <QStringView>
 
@@ -16,25 +20,42 @@ inline constexpr int kClientHeight = 8190;
 
 struct Box
 {
-    int number; // TextN
-    int left, top, width, height;
+    int number; // FrameN
+    TwipsGeometry geometry;
 };
 
 inline constexpr int kPictureWidth = 12975;
 inline constexpr int kPictureHeight = 7500;
 
+// Slot k: time box Text(k), name box Text(kSlotCount + k); the popup lines follow them.
+constexpr int timeBoxNumber(int slot)
+{
+    return slot;
+}
+constexpr int nameBoxNumber(int slot)
+{
+    return kSlotCount + slot;
+}
+inline constexpr int kFirstPopupLineNumber = 2 * kSlotCount + 1;
+
+// A popup box's lines, top to bottom.
+inline constexpr int kPopupNameLine = 1;
+inline constexpr int kPopupDateLine = 2;
+inline constexpr int kPopupTimeLine = 3;
+inline constexpr int kPopupLineCount = 3;
+
 // Popup boxes Frame1..3 on Picture1; lines Text19..27 inside them, three per box.
-inline constexpr std::array<Box, 3> kPopupFrames = {{
+inline constexpr std::array<Box, kPopupBoxCount> kPopupFrames = {{
     {1, 600, 360, 2175, 1815},
     {2, 5280, 360, 2175, 1815},
     {3, 10080, 360, 2175, 1815},
 }};
 // Where each box stands over the map, for the names a screen reader gives its lines.
-inline constexpr std::array<QStringView, 3> kPopupPlaces = {u"左", u"中央", u"右"};
-inline constexpr std::array<int, 3> kPopupLineTops = {240, 720, 1200};
+inline constexpr std::array<QStringView, kPopupBoxCount> kPopupPlaces = {u"左", u"中央", u"右"};
+inline constexpr std::array<int, kPopupLineCount> kPopupLineTops = {240, 720, 1200};
 inline constexpr int kPopupLineLeft = 120;
 inline constexpr int kPopupLineWidth = 1935;
-inline constexpr std::array<int, 3> kPopupLineHeights = {375, 360, 375}; // per frame
+inline constexpr std::array<int, kPopupBoxCount> kPopupLineHeights = {375, 360, 375}; // per frame
 
 // Slot k: name box Text(9+k) above time box Text(k).
 inline constexpr int kSlotLeft = 120;
@@ -49,13 +70,12 @@ struct Button
 {
     int number; // CommandN
     QStringView caption;
-    int left, top, width, height;
+    TwipsGeometry geometry;
 };
 
-inline constexpr std::array<Button, 2> kButtons = {{
-    {2, u"設定", 12120, 7560, 735, 255},
-    {1, u"終了", 12120, 7870, 735, 255},
-}};
+// Each with its own operation (main_window.cpp).
+inline constexpr Button kSettingsButton = {2, u"設定", {12120, 7560, 735, 255}};
+inline constexpr Button kExitButton = {1, u"終了", {12120, 7870, 735, 255}};
 
 struct FontSpec
 {

@@ -113,7 +113,7 @@ void SplashWindow::route(const QString &flag)
     }
 }
 
-void SplashWindow::runLoadStep()
+void SplashWindow::paintAndRoute()
 {
     showAndPaint();
     route(m_store.read(keys::time(), keys::firstRunDone()));

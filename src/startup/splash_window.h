@@ -31,7 +31,7 @@ public:
     QGroupBox *frame() const { return m_frame; }
 
     // Program start: show, paint, read the flag, route, close.
-    void runLoadStep();
+    void paintAndRoute();
 
 signals:
     void firstRunRequested();

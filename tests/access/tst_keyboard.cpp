@@ -180,7 +180,7 @@ void TestKeyboard::tabLandsOnTheCheckedOption()
     d->option(54)->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Space);
     QCOMPARE(stored(keys::popupChoice(1)), u"3"_s);
-    QVERIFY(m_window->popupBox(2)->isVisible()); // popup 1 under map 4
+    QVERIFY(m_window->popupFrame(2)->isVisible()); // popup 1 under map 4
 }
 
 void TestKeyboard::arrowsChooseInsideAGroup()

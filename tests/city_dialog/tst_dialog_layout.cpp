@@ -262,7 +262,7 @@ void TestDialogLayout::longNameShowsItsBeginning()
     store(keys::slotName(9), u"ブエノスアイレス市"_s);
     store(keys::popupChoice(1), u"3"_s);
     store(keys::popupName(1), u"サンクトペテルブルク"_s);
-    m_window->show();
+    m_window->load();
     CityDialog *d = opened();
     QVERIFY(QTest::qWaitForWindowExposed(d));
     for (QLineEdit *box :

@@ -58,7 +58,7 @@ void TestDialogMaps::mapChoice()
     QCOMPARE(m_window->picture()->pixmap().toImage(),
              QPixmap::fromImage(*picture).toImage());
     for (int box = 1; box <= 3; ++box)
-        QCOMPARE(m_window->popupBox(box)->isHidden() ? u"hidden"_s : u"shown"_s,
+        QCOMPARE(m_window->popupFrame(box)->isHidden() ? u"hidden"_s : u"shown"_s,
                  boxes[box - 1]);
     // The lines change only at the next tick, which writes the new placement into them.
     QCOMPARE(m_window->popupLine(2, 1)->text(), centreBefore);
@@ -75,9 +75,9 @@ void TestDialogMaps::mapChoiceWithNoPopupOptionSelected()
     QVERIFY(!d->option(55)->isChecked() && !d->option(56)->isChecked());
     m_window->setPopupBoxVisible(2, false);
     d->selectOption(50); // map 3
-    QVERIFY(!m_window->popupBox(2)->isHidden()); // not hidden, so shown
+    QVERIFY(!m_window->popupFrame(2)->isHidden()); // not hidden, so shown
     d->selectOption(49); // map 2: popup 2 in the right box
-    QVERIFY(!m_window->popupBox(3)->isHidden());
+    QVERIFY(!m_window->popupFrame(3)->isHidden());
 }
 
 QTEST_MAIN(TestDialogMaps)

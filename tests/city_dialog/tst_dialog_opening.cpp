@@ -303,7 +303,7 @@ void TestDialogOpening::closingMainWindowClosesDialog()
 {
     QFETCH(bool, shown);
     writeFirstRunDefaults();
-    m_window->show();
+    m_window->load();
     CityDialogHost &host = m_window->cityDialog();
     if (shown)
         CityDialog::open(host);

@@ -35,18 +35,18 @@ void TestDialogPopups::popupChoiceUnderMap2()
     store(keys::mapFlag(2), u"true"_s);
     store(keys::popupChoice(3), u"1"_s);
     CityDialog *d = opened();
-    QVERIFY(m_window->popupBox(1)->isHidden()); // popup 3's box under map 2
+    QVERIFY(m_window->popupFrame(1)->isHidden()); // popup 3's box under map 2
     m_window->popupLine(2, 1)->setText(u"centre"_s);
 
     QTest::mouseClick(d->option(59), Qt::LeftButton); // POPUP3: ニューヨーク
-    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(1, 1)->text(), u"ニューヨーク"_s);
     QCOMPARE(stored(keys::popupChoice(3)), u"2"_s);
     QVERIFY(d->text(25)->isHidden() && d->text(26)->isHidden() && d->command(15)->isHidden());
 
     QTest::mouseClick(d->option(52), Qt::LeftButton); // POPUP1: 表示しない
-    QVERIFY(m_window->popupBox(2)->isHidden());
-    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QVERIFY(m_window->popupFrame(2)->isHidden());
+    QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(2, 1)->text(), u"centre"_s); // its lines stay
     QCOMPARE(stored(keys::popupChoice(1)), u"1"_s);
 }
@@ -69,14 +69,14 @@ void TestDialogPopups::popupPresetWithoutMap()
     QCOMPARE(stored(keys::popupChoice(2)), u"3"_s);
     QCOMPARE(stored(keys::popupOffset(2)), u"5.5"_s);
     QCOMPARE(stored(keys::popupName(2)), u"ムンバイ"_s);
-    QVERIFY(m_window->popupBox(2)->isHidden());
+    QVERIFY(m_window->popupFrame(2)->isHidden());
     QCOMPARE(m_window->popupLine(2, 1)->text(), top);
     QVERIFY(d->text(23)->isVisible() && d->command(14)->isVisible());
 
     // Hidden and custom need no map: they use the first placement.
     QTest::mouseClick(d->option(55), Qt::LeftButton);
     QCOMPARE(stored(keys::popupChoice(2)), u"1"_s);
-    QVERIFY(m_window->popupBox(2)->isHidden());
+    QVERIFY(m_window->popupFrame(2)->isHidden());
 }
 
 void TestDialogPopups::popupHiddenThenCustom()
@@ -87,7 +87,7 @@ void TestDialogPopups::popupHiddenThenCustom()
     store(keys::popupName(1), u"カブール"_s);
     CityDialog *d = opened();
     QTest::mouseClick(d->option(52), Qt::LeftButton); // 表示しない
-    QVERIFY(m_window->popupBox(1)->isHidden());
+    QVERIFY(m_window->popupFrame(1)->isHidden());
     QCOMPARE(stored(keys::popupChoice(1)), u"1"_s);
     QCOMPARE(stored(keys::popupOffset(1)), QString());
     QCOMPARE(stored(keys::popupName(1)), QString());
@@ -95,7 +95,7 @@ void TestDialogPopups::popupHiddenThenCustom()
     QCOMPARE(d->text(22)->text(), u"カブール"_s); // the boxes keep their texts
 
     QTest::mouseClick(d->option(54), Qt::LeftButton); // その他
-    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(1, 1)->text(), u"カブール"_s);
     QCOMPARE(stored(keys::popupChoice(1)), u"3"_s);
     QCOMPARE(stored(keys::popupName(1)), QString()); // only "入力" stores the city
@@ -153,7 +153,7 @@ void TestDialogPopups::popupPresetEmptiesItsCustomCity()
     QCOMPARE(stored(keys::popupChoice(1)), u"2"_s);
     QCOMPARE(stored(keys::popupOffset(1)), QString());
     QCOMPARE(stored(keys::popupName(1)), QString());
-    QVERIFY(!m_window->popupBox(1)->isHidden());
+    QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(1, 1)->text(), u"ロンドン"_s);
     QVERIFY(d->text(21)->isHidden() && d->text(22)->isHidden() && d->command(13)->isHidden());
     QCOMPARE(d->text(22)->text(), u"カブール"_s); // the boxes keep their texts

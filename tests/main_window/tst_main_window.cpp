@@ -280,7 +280,7 @@ void TestMainWindow::timeTextsShowWhole()
         {1, u"28日 08:08"_s}, {9, u"00日 00:00"_s}, {20, u"08月28日(水)"_s},
         {21, u"AM 08:08:08"_s}, {27, u"PM 00:00:00"_s}};
     writeFirstRunDefaults();
-    m_window->show();
+    m_window->load();
     m_window->timer().stop();
     for (const auto &[number, text] : boxes) {
         auto *box = m_window->findChild<QLineEdit *>(u"Text%1"_s.arg(number));
@@ -295,7 +295,7 @@ void TestMainWindow::boxesPaintEveryPixel()
     // The boxes are opaque to the repaint manager, which then paints nothing beneath them:
     // a pixel that a box leaves unpainted would show whatever was there before.
     writeFirstRunDefaults();
-    m_window->show();
+    m_window->load();
     m_window->tick();
     const QList<QLineEdit *> boxes = m_window->findChildren<QLineEdit *>();
     QCOMPARE(boxes.size(), 27);
@@ -338,7 +338,7 @@ void TestMainWindow::textsReadableUnderTheme()
         createWindow();
     }
     writeFirstRunDefaults();
-    m_window->show();
+    m_window->load();
     m_window->tick();
     if (whileRunning) {
         QApplication::setPalette(theme);
@@ -487,7 +487,7 @@ void TestMainWindow::onlyChangedTextsRepaint()
     QFETCH(int, seconds);
     QFETCH(QStringList, repainted);
     writeFirstRunDefaults(); // map 1 and the three popups on their preset cities
-    m_window->show();
+    m_window->load();
     m_window->timer().stop();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->tick();
@@ -499,7 +499,7 @@ void TestMainWindow::onlyChangedTextsRepaint()
         m_window->nameBox(k)->installEventFilter(&watch);
     }
     for (int box = 1; box <= 3; ++box) {
-        m_window->popupBox(box)->installEventFilter(&watch);
+        m_window->popupFrame(box)->installEventFilter(&watch);
         for (int line = 1; line <= 3; ++line)
             m_window->popupLine(box, line)->installEventFilter(&watch);
     }
@@ -542,7 +542,7 @@ void TestMainWindow::timerRunsPrecise()
     QVERIFY(timer);
     QVERIFY(!timer->isActive()); // no tick before the restore has run
     writeFirstRunDefaults();
-    m_window->show();
+    m_window->load();
     QVERIFY(m_window->isLoaded());
     QVERIFY(timer->isActive());
     QCOMPARE(timer->timerType(), Qt::PreciseTimer);
@@ -708,7 +708,7 @@ void TestMainWindow::hiddenPopupKeepsItsLines()
     store(keys::popupChoice(2), u"1"_s);
     m_clock.set(kMorning.addSecs(5));
     m_window->tick();
-    QVERIFY(m_window->popupBox(2)->isHidden());
+    QVERIFY(m_window->popupFrame(2)->isHidden());
     QCOMPARE(m_window->popupLine(2, 3)->text(), u"AM 08:30:00"_s);
     QCOMPARE(popupShown(1), u"ロンドン|03月01日(金)|PM 11:30:05"_s);
 }

@@ -72,7 +72,7 @@ void TestPopupSeconds::secondsAdvanceOneByOne()
 
     SystemClock clock;
     MainWindow window(store, clock);
-    window.show();
+    window.load();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(1500); // the first tick has filled the popups
 

@@ -339,15 +339,16 @@ void TestRestore::noTickBeforeTheRestoreEnds()
     createWindow();
     QVERIFY(!m_window->timer().isActive());
     QVERIFY(!m_window->isLoaded());
-    m_window->show();
+    m_window->load();
     QVERIFY(m_window->isLoaded());
     QVERIFY(m_window->timer().isActive());
     // The timer's first tick fills the times.
     QTRY_COMPARE_WITH_TIMEOUT(m_window->timeBox(5)->text(), u"02日 08:30"_s, 3000);
-    // Showing again after a hide does not restore again.
+    // Showing again after a hide, or loading again, does not restore again.
     CityDialog *d = dialog();
     m_window->hide();
     m_window->show();
+    m_window->load();
     QCOMPARE(dialog(), d);
 }
 

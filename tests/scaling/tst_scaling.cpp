@@ -178,6 +178,7 @@ QWidget *TestScaling::openWindow(const QString &name)
 {
     QWidget *window = nullptr;
     if (name == u"Form1"_s) {
+        m_window->load();
         window = m_window.get();
     } else if (name == u"Form2"_s) {
         CityDialog::open(m_window->cityDialog());
@@ -228,7 +229,7 @@ void TestScaling::windows()
 // Every digit in every place of each time form, in every box of that form.
 void TestScaling::timeTextsShowWhole()
 {
-    m_window->show();
+    m_window->load();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     const QList<std::pair<QList<int>, QString>> forms = {
         {{1, 2, 3, 4, 5, 6, 7, 8, 9}, u"00日 00:00"_s},
@@ -300,7 +301,7 @@ void TestScaling::splashLogoDrawnForDevicePixels()
 // The map comes from its 2x picture, laid out at the design's size.
 void TestScaling::mapDrawnForDevicePixels()
 {
-    m_window->show();
+    m_window->load();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     const QPixmap map = m_window->picture()->pixmap();
     QCOMPARE(map.size(), QSize(1730, 1000));

@@ -332,7 +332,7 @@ void TestStartup::splashClosesAfterRouting()
             [&] { shownWhenAsked = splash.isVisible(); });
     QSignalSpy firstRun(&splash, &SplashWindow::firstRunRequested);
     QSignalSpy main(&splash, &SplashWindow::mainWindowRequested);
-    splash.runLoadStep();
+    splash.paintAndRoute();
     QVERIFY(shownWhenAsked); // on the screen while the main window is loaded
     QCOMPARE(main.count(), 1);
     QCOMPARE(firstRun.count(), 0);

@@ -42,12 +42,12 @@ protected:
 
     void createWindow() { m_window = std::make_unique<MainWindow>(*m_store, m_clock); }
 
-    // Loading is the window's first show: the restore sequence runs, then the timer starts.
-    // The tests tick by hand.
+    // As the program loads it: the restore sequence runs, then the timer starts. The tests
+    // tick by hand.
     void loadWindow()
     {
         createWindow();
-        m_window->show();
+        m_window->load();
         m_window->timer().stop();
     }
 
@@ -78,7 +78,7 @@ protected:
     // Popup box 1..3 as "name|date|time", or "hidden".
     QString popupShown(int box) const
     {
-        if (m_window->popupBox(box)->isHidden())
+        if (m_window->popupFrame(box)->isHidden())
             return QStringLiteral("hidden");
         QStringList lines;
         for (int line = 1; line <= 3; ++line)

@@ -5,6 +5,8 @@
 // A popup's choices, and which of the main window's three popup boxes shows which popup, by
 // map. The boxes are numbered by place: 1 Frame1 (left), 2 Frame2 (centre), 3 Frame3 (right).
 
+#include "zone_clock.h"
+
 #include <array>
 
 namespace orvanta {
@@ -19,7 +21,7 @@ inline constexpr int kPopupBoxCount = 3;
 // The box of popup 1, 2, 3 under map 0..4. Map 0 is "no map option selected", which places
 // the popups as maps 1 and 3 do. Maps 2 and 4 are centred on Greenwich rather than the
 // Pacific, so each popup moves one box to the right and popup 3 wraps round to the left.
-inline constexpr std::array<std::array<int, 3>, 5> kPopupBoxOfMap = {{
+inline constexpr std::array<std::array<int, kPopupCount>, kMapCount + 1> kPopupBoxOfMap = {{
     {1, 2, 3}, // no map
     {1, 2, 3}, // map 1
     {2, 3, 1}, // map 2
@@ -27,6 +29,7 @@ inline constexpr std::array<std::array<int, 3>, 5> kPopupBoxOfMap = {{
     {2, 3, 1}, // map 4
 }};
 
+// The box that map `map` shows popup `popup` in.
 constexpr int popupBox(int map, int popup)
 {
     return kPopupBoxOfMap.at(map).at(popup - 1);
@@ -35,7 +38,7 @@ constexpr int popupBox(int map, int popup)
 // The popup that map `map` places in box `box`.
 constexpr int popupInBox(int map, int box)
 {
-    for (int p = 1; p <= 3; ++p) {
+    for (int p = 1; p <= kPopupCount; ++p) {
         if (popupBox(map, p) == box)
             return p;
     }
