@@ -14,6 +14,7 @@
 #include "clock.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
+#include "settings.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 
@@ -77,6 +78,8 @@ void report(const char *when, const Memory &m, const Memory &base)
 // a custom city and a preset city, map 1.
 void writeConfiguration(SettingsStore &store)
 {
+    // A later start's file: what the first run stored, the user's choices over it.
+    Settings(store).writeFirstRunDefaults();
     const QString time = keys::time();
     const QStringList choices = {u"5"_s, u"2"_s, u"5"_s, u"3"_s, u"5"_s,
                                  u"4"_s, u"5"_s, u"1"_s, u"5"_s};
@@ -90,16 +93,10 @@ void writeConfiguration(SettingsStore &store)
         store.write(time, keys::slotOffset(k), offsets[k - 1]);
         store.write(time, keys::slotName(k), names[k - 1]);
     }
-    store.write(time, keys::clockZoneOffset(), u"9"_s);
-    store.write(time, keys::clockZoneName(), u"東京"_s);
     const QStringList popups = {u""_s, u""_s, u"-5"_s, u"ニューヨーク"_s, u""_s, u""_s};
     for (int n = 21; n <= 26; ++n)
         store.write(time, keys::text(n), popups[n - 21]);
-    store.write(time, keys::popupChoice(1), u"2"_s);
     store.write(time, keys::popupChoice(2), u"3"_s);
-    store.write(time, keys::popupChoice(3), u"2"_s);
-    store.write(time, keys::firstRunDone(), u"true"_s);
-    store.write(time, keys::mapFlag(1), u"true"_s);
     for (int m = 2; m <= kMapCount; ++m)
         store.write(time, keys::mapFlag(m), u"false"_s);
 }

@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
+#include "settings.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "zone_clock.h"
@@ -61,21 +62,20 @@ void writeFullConfiguration(SettingsStore &store)
         {u"1"_s, u"-4"_s, u"サンティアゴ"_s},
         {u"5"_s, u" 12 "_s, u"フィジー"_s},
     }};
+    // A later start's file: what the first run stored, the user's choices over it.
+    Settings(store).writeFirstRunDefaults();
     const QString time = keys::time();
     for (int k = 1; k <= kSlotCount; ++k) {
         store.write(time, keys::slotChoice(k), rows[k - 1].choice);
         store.write(time, keys::slotOffset(k), rows[k - 1].offset);
         store.write(time, keys::slotName(k), rows[k - 1].name);
     }
-    store.write(time, keys::clockZoneOffset(), u"9"_s);
-    store.write(time, keys::clockZoneName(), u"東京"_s);
     const std::array<QString, 6> popups = {u"0"_s,  u"ロンドン"_s, u"-5"_s, u"ニューヨーク"_s,
                                            u"10"_s, u"シドニー"_s};
     for (int n = 21; n <= 26; ++n)
         store.write(time, keys::text(n), popups[n - 21]);
     for (int p = 1; p <= kPopupCount; ++p)
         store.write(time, keys::popupChoice(p), p == 2 ? u"0"_s : u"1"_s);
-    store.write(time, keys::firstRunDone(), u"true"_s);
     for (int m = 1; m <= kMapCount; ++m)
         store.write(time, keys::mapFlag(m), m == 1 ? u"true"_s : u"false"_s);
     store.write(keys::position(), keys::left(), u"120"_s);

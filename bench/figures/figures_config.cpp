@@ -5,6 +5,7 @@
 // start the program as a user's later start would find it (first run done, map 1, three
 // popups), whatever form the store's file has. Run it with XDG_CONFIG_HOME set to a scratch
 // folder; it prints the file it wrote. With --daylight the night side is shaded too.
+#include "settings.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "zone_clock.h"
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
         store.write(keys::time(), key, value);
     };
 
+    // What the first run stored, the user's choices over it.
+    Settings(store).writeFirstRunDefaults();
     store.write(keys::position(), keys::left(), QStringLiteral("1200"));
     store.write(keys::position(), keys::top(), QStringLiteral("900"));
     store.write(keys::position(), keys::winState(), QStringLiteral("0"));
@@ -41,21 +44,16 @@ int main(int argc, char *argv[])
     time(keys::slotName(3), QStringLiteral("ムンバイ"));
     time(keys::slotOffset(7), QStringLiteral("9.5"));
     time(keys::slotName(7), QStringLiteral("ダーウィン"));
-    time(keys::clockZoneOffset(), QStringLiteral("9"));
-    time(keys::clockZoneName(), QStringLiteral("東京"));
     // Popups 1 and 3 on their preset cities, popup 2 on a custom one: all three showing.
-    time(keys::popupChoice(1), QStringLiteral("2"));
     time(keys::popupChoice(2), QStringLiteral("3"));
-    time(keys::popupChoice(3), QStringLiteral("2"));
     time(keys::popupOffset(1), QString());
     time(keys::popupName(1), QString());
     time(keys::popupOffset(2), QStringLiteral("-3.5"));
     time(keys::popupName(2), QStringLiteral("セントジョンズ"));
     time(keys::popupOffset(3), QString());
     time(keys::popupName(3), QString());
-    time(keys::firstRunDone(), QStringLiteral("true"));
-    for (int m = 1; m <= kMapCount; ++m)
-        time(keys::mapFlag(m), m == 1 ? QStringLiteral("true") : QStringLiteral("false"));
+    for (int m = 2; m <= kMapCount; ++m)
+        time(keys::mapFlag(m), QStringLiteral("false"));
     if (app.arguments().contains(QStringLiteral("--daylight")))
         store.write(keys::orvanta(), keys::daylight(), QStringLiteral("true"));
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "settings.h"
 
+#include "settings_defaults.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 
@@ -33,6 +34,18 @@ constexpr int kPopupChoices = 3;
 QString flagText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The first-run flag keeps the splash's own rule, by the text in lower case: a flag that only
+// Unicode case folding makes "false" is no finished set-up, and the user gets the dialog.
+std::optional<bool> firstRunFlag(const QString &text)
+{
+    const QString flag = text.toLower();
+    if (flag == u"true")
+        return true;
+    if (flag == u"false")
+        return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -107,21 +120,51 @@ std::optional<bool> flagValue(QStringView text)
 
 Settings::Settings(SettingsStore &store) : m_store(store) {}
 
-template <typename Reading, typename Key, typename Parse>
-const Reading &Settings::cached(Cached<Reading> &cache, Key key, Parse parse) const
+const Readings &Settings::readings() const
 {
     const quint64 revision = m_store.revision();
-    if (cache.revision == revision)
-        return cache.reading;
-    // Another key's write changes the revision too; the text tells whether this one changed.
-    QString text = readTime(key());
-    if (!cache.revision || text != cache.text) {
-        cache.reading = parse(text);
-        cache.text = std::move(text);
-        ++m_readings;
+    if (m_revision != revision) {
+        m_readings = readAll();
+        m_revision = revision;
+        ++m_snapshotsMade;
     }
-    cache.revision = revision;
-    return cache.reading;
+    return m_readings;
+}
+
+Readings Settings::readAll() const
+{
+    const auto city = [this](const QString &choice, int choices, const QString &offset,
+                             const QString &name) {
+        CityReading reading;
+        reading.choice = readChoice(readTime(choice), choices);
+        reading.offsetText = readTime(offset);
+        reading.offset = Offset{readNumber(reading.offsetText)};
+        reading.name = readTime(name);
+        return reading;
+    };
+    const auto placement = [this](const QString &key) {
+        return readNumber(m_store.read(keys::position(), key, QStringLiteral("0")));
+    };
+
+    Readings r;
+    for (int k = 1; k <= kSlotCount; ++k)
+        r.slotCities[k - 1] =
+            city(keys::slotChoice(k), kCustomRow, keys::slotOffset(k), keys::slotName(k));
+    r.clockZoneText = readTime(keys::clockZoneOffset());
+    r.clockZone = readNumber(r.clockZoneText);
+    r.clockZoneName = readTime(keys::clockZoneName());
+    for (int m = 1; m <= kMapCount; ++m)
+        r.mapFlags[m - 1] = flagValue(readTime(keys::mapFlag(m)));
+    for (int p = 1; p <= kPopupCount; ++p)
+        r.popupCities[p - 1] =
+            city(keys::popupChoice(p), kPopupChoices, keys::popupOffset(p), keys::popupName(p));
+    r.firstRunDone = firstRunFlag(readTime(keys::firstRunDone()));
+    r.realZones = flagValue(m_store.read(keys::orvanta(), keys::realZones())) == true;
+    r.daylight = flagValue(m_store.read(keys::orvanta(), keys::daylight())) == true;
+    r.left = placement(keys::left());
+    r.top = placement(keys::top());
+    r.winState = placement(keys::winState());
+    return r;
 }
 
 QString Settings::readTime(const QString &key) const
@@ -136,9 +179,7 @@ void Settings::writeTime(const QString &key, const QString &value)
 
 Choice Settings::slotChoice(int slot) const
 {
-    return cached(
-        m_slotChoices.at(slot - 1), [slot] { return keys::slotChoice(slot); },
-        [](QStringView t) { return readChoice(t, kCustomRow); });
+    return readings().slotCities.at(slot - 1).choice;
 }
 
 void Settings::setSlotChoice(int slot, int row)
@@ -148,19 +189,17 @@ void Settings::setSlotChoice(int slot, int row)
 
 QString Settings::slotOffsetText(int slot) const
 {
-    return readTime(keys::slotOffset(slot));
+    return readings().slotCities.at(slot - 1).offsetText;
 }
 
 Offset Settings::slotOffset(int slot) const
 {
-    return cached(
-        m_slotOffsets.at(slot - 1), [slot] { return keys::slotOffset(slot); },
-        [](QStringView t) { return Offset{readNumber(t)}; });
+    return readings().slotCities.at(slot - 1).offset;
 }
 
 QString Settings::slotName(int slot) const
 {
-    return readTime(keys::slotName(slot));
+    return readings().slotCities.at(slot - 1).name;
 }
 
 void Settings::setSlotCity(int slot, const QString &offset, const QString &name)
@@ -172,19 +211,17 @@ void Settings::setSlotCity(int slot, const QString &offset, const QString &name)
 
 QString Settings::clockZoneText() const
 {
-    return readTime(keys::clockZoneOffset());
+    return readings().clockZoneText;
 }
 
 std::optional<double> Settings::clockZone() const
 {
-    return cached(
-        m_clockZone, [] { return keys::clockZoneOffset(); },
-        [](QStringView t) { return readNumber(t); });
+    return readings().clockZone;
 }
 
 QString Settings::clockZoneName() const
 {
-    return readTime(keys::clockZoneName());
+    return readings().clockZoneName;
 }
 
 void Settings::setClockZone(const QString &offset, const QString &name)
@@ -196,9 +233,7 @@ void Settings::setClockZone(const QString &offset, const QString &name)
 
 std::optional<bool> Settings::mapFlag(int map) const
 {
-    return cached(
-        m_mapFlags.at(map - 1), [map] { return keys::mapFlag(map); },
-        [](QStringView t) { return flagValue(t); });
+    return readings().mapFlags.at(map - 1);
 }
 
 void Settings::setMapFlag(int map, bool chosen)
@@ -208,9 +243,7 @@ void Settings::setMapFlag(int map, bool chosen)
 
 Choice Settings::popupChoice(int popup) const
 {
-    return cached(
-        m_popupChoices.at(popup - 1), [popup] { return keys::popupChoice(popup); },
-        [](QStringView t) { return readChoice(t, kPopupChoices); });
+    return readings().popupCities.at(popup - 1).choice;
 }
 
 void Settings::setPopupChoice(int popup, int choice)
@@ -220,19 +253,17 @@ void Settings::setPopupChoice(int popup, int choice)
 
 QString Settings::popupOffsetText(int popup) const
 {
-    return readTime(keys::popupOffset(popup));
+    return readings().popupCities.at(popup - 1).offsetText;
 }
 
 Offset Settings::popupOffset(int popup) const
 {
-    return cached(
-        m_popupOffsets.at(popup - 1), [popup] { return keys::popupOffset(popup); },
-        [](QStringView t) { return Offset{readNumber(t)}; });
+    return readings().popupCities.at(popup - 1).offset;
 }
 
 QString Settings::popupName(int popup) const
 {
-    return readTime(keys::popupName(popup));
+    return readings().popupCities.at(popup - 1).name;
 }
 
 void Settings::setPopupCity(int popup, const QString &offset, const QString &name)
@@ -244,7 +275,7 @@ void Settings::setPopupCity(int popup, const QString &offset, const QString &nam
 
 std::optional<bool> Settings::firstRunDone() const
 {
-    return flagValue(readTime(keys::firstRunDone()));
+    return readings().firstRunDone;
 }
 
 void Settings::setFirstRunDone()
@@ -252,9 +283,16 @@ void Settings::setFirstRunDone()
     writeTime(keys::firstRunDone(), flagText(true));
 }
 
+void Settings::writeFirstRunDefaults()
+{
+    const SettingsStore::Batch batch(m_store);
+    for (const TimeEntry &row : kFirstRunDefaults)
+        writeTime(row.key.toString(), row.value.toString());
+}
+
 bool Settings::realZones() const
 {
-    return flagValue(m_store.read(keys::orvanta(), keys::realZones())) == true;
+    return readings().realZones;
 }
 
 void Settings::setRealZones(bool on)
@@ -264,17 +302,17 @@ void Settings::setRealZones(bool on)
 
 std::optional<double> Settings::left() const
 {
-    return readNumber(m_store.read(keys::position(), keys::left(), QStringLiteral("0")));
+    return readings().left;
 }
 
 std::optional<double> Settings::top() const
 {
-    return readNumber(m_store.read(keys::position(), keys::top(), QStringLiteral("0")));
+    return readings().top;
 }
 
 std::optional<double> Settings::winState() const
 {
-    return readNumber(m_store.read(keys::position(), keys::winState(), QStringLiteral("0")));
+    return readings().winState;
 }
 
 void Settings::setPlacement(int left, int top)
@@ -291,7 +329,7 @@ void Settings::setWinState(int state)
 
 bool Settings::daylight() const
 {
-    return flagValue(m_store.read(keys::orvanta(), keys::daylight())) == true;
+    return readings().daylight;
 }
 
 void Settings::setDaylight(bool shown)

@@ -57,8 +57,34 @@ struct Offset
     std::optional<double> zone() const;
 };
 
-// Every key's reading and writing. Readings are made once per change of the stored text,
-// not once per tick: an unchanged store costs one revision compare per accessor.
+// One slot's or one popup's stored city: its choice and its custom city, the texts exactly
+// as typed beside their readings.
+struct CityReading
+{
+    Choice choice;
+    QString offsetText;
+    Offset offset;
+    QString name;
+};
+
+// Every reading of the stored texts, made together from one revision of the store.
+struct Readings
+{
+    std::array<CityReading, kSlotCount> slotCities;
+    QString clockZoneText;
+    std::optional<double> clockZone; // none: not a number
+    QString clockZoneName;
+    std::array<std::optional<bool>, kMapCount> mapFlags;
+    std::array<CityReading, kPopupCount> popupCities;
+    std::optional<bool> firstRunDone;
+    bool realZones = false;
+    bool daylight = false;
+    std::optional<double> left, top, winState;
+};
+
+// Every key's reading and writing. The readings are made all at once, when the store's
+// revision has changed since they were last made, not once per accessor or per tick: an
+// unchanged store costs one revision compare per accessor.
 class Settings
 {
 public:
@@ -69,6 +95,10 @@ public:
     // Held for the length of one user action or sequence: its writes reach the file in one
     // save when the outermost batch ends.
     [[nodiscard]] SettingsStore::Batch batch() const { return SettingsStore::Batch(m_store); }
+
+    // What the store holds now. The reference stays valid; what it shows may be made anew by
+    // the next call after a write.
+    const Readings &readings() const;
 
     // Slot k (1..9). Choice tiiki k: 1..4 a preset row, 5 the custom row.
     Choice slotChoice(int slot) const;
@@ -98,9 +128,12 @@ public:
     QString popupName(int popup) const;
     void setPopupCity(int popup, const QString &offset, const QString &name);
 
-    // The first-run flag option47.
+    // The first-run flag option47: "true" or "false" once in lower case; anything else, the
+    // empty text of a first start included, is none.
     std::optional<bool> firstRunDone() const;
     void setFirstRunDone();
+    // The sixteen rows of kFirstRunDefaults, in their order, in one save.
+    void writeFirstRunDefaults();
 
     // Section orvanta. "夏時間を反映する": "true" shows preset cities by their real zone rules;
     // absent, "false" or anything else is the designed reckoning.
@@ -119,33 +152,19 @@ public:
     bool daylight() const;
     void setDaylight(bool shown);
 
-    // How many readings were made from stored texts since construction: what the cache
-    // saves can be seen from outside.
-    quint64 readingsMade() const { return m_readings; }
+    // How many times the readings were made since construction: what the snapshot saves can
+    // be seen from outside.
+    quint64 snapshotsMade() const { return m_snapshotsMade; }
 
 private:
-    template <typename Reading> struct Cached
-    {
-        std::optional<quint64> revision;
-        QString text;
-        Reading reading{};
-    };
-    // The reading of the time-section key that `key()` names, made afresh only when the
-    // stored text has changed since the last call.
-    template <typename Reading, typename Key, typename Parse>
-    const Reading &cached(Cached<Reading> &cache, Key key, Parse parse) const;
-
+    Readings readAll() const;
     QString readTime(const QString &key) const;
     void writeTime(const QString &key, const QString &value);
 
     SettingsStore &m_store;
-    mutable std::array<Cached<Choice>, kSlotCount> m_slotChoices;
-    mutable std::array<Cached<Offset>, kSlotCount> m_slotOffsets;
-    mutable Cached<std::optional<double>> m_clockZone;
-    mutable std::array<Cached<std::optional<bool>>, kMapCount> m_mapFlags;
-    mutable std::array<Cached<Choice>, kPopupCount> m_popupChoices;
-    mutable std::array<Cached<Offset>, kPopupCount> m_popupOffsets;
-    mutable quint64 m_readings = 0;
+    mutable Readings m_readings;
+    mutable std::optional<quint64> m_revision; // of the store when m_readings were made
+    mutable quint64 m_snapshotsMade = 0;
 };
 
 } // namespace orvanta

@@ -2,19 +2,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "settings_file.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <sys/types.h>
-
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
-
-struct _GKeyFile;
 
 namespace orvanta {
 
@@ -50,7 +47,7 @@ public:
 
     // Settings files beyond this size are no settings this program wrote: neither read nor
     // replaced.
-    static constexpr qint64 MaxFileSize = 1 << 20;
+    static constexpr qint64 MaxFileSize = SettingsFile::MaxSize;
 
     // The store of `application`, kept in $XDG_CONFIG_HOME/<app>/<app>.ini (the name in
     // lower case, ~/.config when XDG_CONFIG_HOME is unset).
@@ -87,38 +84,15 @@ public:
     bool isReadOnlyRun() const { return m_readOnlyRun; }
 
 private:
-    struct KeyFileDeleter
-    {
-        void operator()(_GKeyFile *file) const;
-    };
-    using KeyFile = std::unique_ptr<_GKeyFile, KeyFileDeleter>;
-    // What identifies one version of the file on disk.
-    struct FileStamp
-    {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        qint64 modifiedNs = 0;
-        qint64 changedNs = 0;
-        bool operator==(const FileStamp &) const = default;
-    };
-    enum class Disk { Absent, Loaded, NotRegular, Unreadable, NotText, TooLarge };
-    struct Loaded;
-    class SaveLock;
-
-    Loaded loadFile() const;
-    std::optional<FileStamp> stampOnDisk() const;
     void refresh();
     void adopt(KeyFile document);
     bool keepAsBackup(QString *reason);
     void save();
-    bool replaceFile(const QString &target, const QByteArray &data, int mode);
-    void removeLeftoverTemporaries(const QString &target) const;
-    void reportFault(const QString &where, const QString &reason,
-                     const QString &message = QString());
+    void reportFault(const FileFault &fault, const QString &message = QString());
     static QString cacheKey(const QString &section, const QString &key);
 
     QString m_path;
+    SettingsFile m_file;
     QString m_target; // the file that is read and replaced: m_path, or what its link names
     QString m_backupPath;
     KeyFile m_document;

@@ -6,8 +6,6 @@
 #include "artwork.h"
 #include "first_run_layout.h"
 #include "japanese_fonts.h"
-#include "settings_keys.h"
-#include "settings_store.h"
 #include "twips.h"
 
 #include <QGroupBox>
@@ -26,27 +24,7 @@ QRect designRect(const form3::Control &c)
 
 } // namespace
 
-const std::array<StoredValue, 16> &firstRunDefaults()
-{
-    static const std::array<StoredValue, 16> defaults = [] {
-        std::array<StoredValue, 16> d;
-        const QString one = QStringLiteral("1");
-        const QString two = QStringLiteral("2");
-        const QString yes = QStringLiteral("true");
-        for (int k = 1; k <= 9; ++k)
-            d[k - 1] = {keys::slotChoice(k), one};
-        d[9] = {keys::firstRunDone(), yes};
-        d[10] = {keys::mapFlag(1), yes};
-        for (int p = 1; p <= 3; ++p)
-            d[10 + p] = {keys::popupChoice(p), two};
-        d[14] = {keys::clockZoneOffset(), QStringLiteral("9")};
-        d[15] = {keys::clockZoneName(), QStringLiteral("東京")};
-        return d;
-    }();
-    return defaults;
-}
-
-FirstRunDialog::FirstRunDialog(SettingsStore &store) : m_store(store)
+FirstRunDialog::FirstRunDialog(SettingsStore &store) : m_settings(store)
 {
     setObjectName(QStringLiteral("Form3"));
     setAccessibleRole(this, QAccessible::Dialog);
@@ -91,9 +69,7 @@ void FirstRunDialog::present()
 
 void FirstRunDialog::confirm()
 {
-    const SettingsStore::Batch batch(m_store);
-    for (const StoredValue &entry : firstRunDefaults())
-        m_store.write(keys::time(), entry.key, entry.value);
+    m_settings.writeFirstRunDefaults();
     emit confirmed();
     close();
 }

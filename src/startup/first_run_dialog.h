@@ -2,30 +2,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "settings.h"
 
-#include <array>
+#include <QWidget>
 
 class QPushButton;
 
 namespace orvanta {
 
-class SettingsStore;
-
-struct StoredValue
-{
-    QString key; // section time
-    QString value;
-};
-
-// What "OK" writes, in the order it writes it: every slot on its first city, the first-run
-// flag, map 1, every popup on its preset city, and the clock zone 9 named 東京.
-const std::array<StoredValue, 16> &firstRunDefaults();
-
 // Form3, "初期設定": shown on a first start instead of the main window. "OK" writes the
-// starting configuration, asks for the main window and closes; any other close writes
-// nothing. Destroyed when closed.
+// starting configuration (kFirstRunDefaults), asks for the main window and closes; any other
+// close writes nothing. Destroyed when closed.
 class FirstRunDialog final : public QWidget
 {
     Q_OBJECT
@@ -45,7 +32,7 @@ signals:
 private:
     void confirm();
 
-    SettingsStore &m_store;
+    Settings m_settings;
     QPushButton *m_ok = nullptr;
 };
 

@@ -4,8 +4,6 @@
 
 #include "artwork.h"
 #include "japanese_fonts.h"
-#include "settings_keys.h"
-#include "settings_store.h"
 #include "splash_layout.h"
 #include "twips.h"
 
@@ -31,17 +29,14 @@ constexpr int kBorder = 2;
 
 } // namespace
 
-Route routeFor(const QString &firstRunFlag)
+Route routeFor(std::optional<bool> firstRunDone)
 {
-    const QString flag = firstRunFlag.toLower();
-    if (flag == u"true")
-        return Route::MainWindow;
-    if (flag == u"false")
-        return Route::Nothing;
-    return Route::FirstRun;
+    if (!firstRunDone)
+        return Route::FirstRun;
+    return *firstRunDone ? Route::MainWindow : Route::Nothing;
 }
 
-SplashWindow::SplashWindow(const SettingsStore &store) : m_store(store)
+SplashWindow::SplashWindow(SettingsStore &store) : m_settings(store)
 {
     setObjectName(QStringLiteral("frmSplash"));
     // No title bar and no taskbar entry; a window manager keeps splash windows off its
@@ -99,9 +94,9 @@ void SplashWindow::showAndPaint()
                                         QEventLoop::WaitForMoreEvents);
 }
 
-void SplashWindow::route(const QString &flag)
+void SplashWindow::route(std::optional<bool> firstRunDone)
 {
-    switch (routeFor(flag)) {
+    switch (routeFor(firstRunDone)) {
     case Route::FirstRun:
         emit firstRunRequested();
         break;
@@ -116,15 +111,15 @@ void SplashWindow::route(const QString &flag)
 void SplashWindow::paintAndRoute()
 {
     showAndPaint();
-    route(m_store.read(keys::time(), keys::firstRunDone()));
+    route(m_settings.firstRunDone());
     close();
 }
 
 void SplashWindow::keyPressEvent(QKeyEvent *)
 {
-    const QString flag = m_store.read(keys::time(), keys::firstRunDone());
+    const std::optional<bool> firstRunDone = m_settings.firstRunDone();
     showAndPaint();
-    route(flag);
+    route(firstRunDone);
     close();
 }
 

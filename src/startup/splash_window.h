@@ -2,22 +2,23 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "settings.h"
+
 #include <QFrame>
-#include <QString>
+
+#include <optional>
 
 class QGroupBox;
 
 namespace orvanta {
 
-class SettingsStore;
-
 // Which window follows the splash, by the stored first-run flag.
 enum class Route { FirstRun, MainWindow, Nothing };
 
-// "true" opens the main window and "false" nothing, in any letter case; anything else,
-// the empty text of a first start included, is no finished set-up and opens the first-run
-// dialog, so that a damaged flag never leaves the user without a window.
-Route routeFor(const QString &firstRunFlag);
+// A flag "true" opens the main window and "false" nothing; no flag, the empty text of a first
+// start included, is no finished set-up and opens the first-run dialog, so that a damaged flag
+// never leaves the user without a window.
+Route routeFor(std::optional<bool> firstRunDone);
 
 // frmSplash: the product name, version, logo and maker, on screen while the program decides
 // which window comes next. Opens nothing itself: it asks for the window by its signals.
@@ -26,7 +27,7 @@ class SplashWindow final : public QFrame
     Q_OBJECT
 
 public:
-    explicit SplashWindow(const SettingsStore &store);
+    explicit SplashWindow(SettingsStore &store);
 
     QGroupBox *frame() const { return m_frame; }
 
@@ -43,9 +44,10 @@ protected:
 
 private:
     void showAndPaint();
-    void route(const QString &flag);
+    void route(std::optional<bool> firstRunDone);
 
-    const SettingsStore &m_store;
+    // Reads the first-run flag only.
+    const Settings m_settings;
     QGroupBox *m_frame = nullptr;
 };
 

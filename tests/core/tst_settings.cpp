@@ -33,8 +33,8 @@ private slots:
     void flagValue();
     void accessorsReadTheirKey();
     void writersStoreTheirForm();
-    void readingMadeOncePerChange();
-    void everyCachedReadingFollowsItsKey();
+    void readingsMadeOncePerChange();
+    void everyReadingFollowsItsKey();
 
 private:
     void put(const QString &key, const QString &value) { m_store->write(keys::time(), key, value); }
@@ -297,31 +297,61 @@ void TestSettings::writersStoreTheirForm()
     QCOMPARE(stored(position, u"winstate"_s), u"1"_s);
 }
 
-void TestSettings::readingMadeOncePerChange()
+void TestSettings::readingsMadeOncePerChange()
 {
     // A long number stands in for the 50 MB one a hand edit could leave: reading it on every
     // tick would cost the whole text each second.
     put(u"text9"_s, QString(100000, u'0') + u"9"_s);
     const Settings &s = *m_settings;
     QCOMPARE(s.slotOffset(5).zone(), 9.0);
-    const quint64 first = s.readingsMade();
-    for (int tick = 0; tick < 5; ++tick)
+    const quint64 first = s.snapshotsMade();
+    // What a tick reads, five times over: an unchanged store makes no new readings.
+    for (int tick = 0; tick < 5; ++tick) {
+        QCOMPARE(s.clockZone(), std::nullopt);
+        for (int k = 1; k <= kSlotCount; ++k) {
+            s.slotChoice(k);
+            s.slotOffset(k);
+        }
+        for (int p = 1; p <= kPopupCount; ++p) {
+            s.popupChoice(p);
+            s.popupOffset(p);
+            s.popupName(p);
+        }
+        for (int m = 1; m <= kMapCount; ++m)
+            s.mapFlag(m);
+        s.realZones();
         QCOMPARE(s.slotOffset(5).zone(), 9.0);
-    QCOMPARE(s.readingsMade(), first); // an unchanged store: no new reading
+    }
+    QCOMPARE(s.snapshotsMade(), first);
 
-    put(u"text20"_s, u"ソウル"_s); // another key changes the revision, not this text
+    // A write of the value the store holds changes nothing to read.
+    put(u"text9"_s, QString(100000, u'0') + u"9"_s);
     QCOMPARE(s.slotOffset(5).zone(), 9.0);
-    QCOMPARE(s.readingsMade(), first);
+    QCOMPARE(s.snapshotsMade(), first);
+
+    // Any other value: the readings are made once, and then kept again.
+    put(u"text20"_s, u"ソウル"_s);
+    QCOMPARE(s.clockZoneName(), u"ソウル"_s);
+    QCOMPARE(s.slotOffset(5).zone(), 9.0);
+    QCOMPARE(s.snapshotsMade(), first + 1);
 
     put(u"text9"_s, u"-3.5"_s);
     QCOMPARE(s.slotOffset(5).zone(), -3.5); // the new text, at once
-    QCOMPARE(s.readingsMade(), first + 1);
+    QCOMPARE(s.slotOffsetText(5), u"-3.5"_s);
+    QCOMPARE(s.snapshotsMade(), first + 2);
+
+    // Several writes before the next read: one making.
+    put(u"tiiki5"_s, u"5"_s);
+    put(u"option47"_s, u"true"_s);
+    QCOMPARE(s.slotChoice(5).matched(), 5);
+    QCOMPARE(s.firstRunDone(), true);
+    QCOMPARE(s.snapshotsMade(), first + 3);
 }
 
-void TestSettings::everyCachedReadingFollowsItsKey()
+void TestSettings::everyReadingFollowsItsKey()
 {
-    // Each cached accessor after its own key changes, and only after it: a cache keyed on the
-    // wrong name or slot would show a stale or a neighbour's reading.
+    // Each accessor after its own key changes, and only after it: a reading made from the
+    // wrong name or slot would show a stale or a neighbour's value.
     const Settings &s = *m_settings;
     for (int k = 1; k <= 9; ++k) {
         QVERIFY(!s.slotChoice(k).comparable);

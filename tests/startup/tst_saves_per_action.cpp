@@ -8,6 +8,7 @@
 #include "city_dialog_layout.h"
 #include "first_run_dialog.h"
 #include "folder_watch.h"
+#include "settings_defaults.h"
 #include "window_fixture.h"
 
 #include <QDir>
@@ -60,8 +61,8 @@ void TestSavesPerAction::firstRunOkSavesOnce()
     dialog->findChild<QPushButton *>()->click();
     QCOMPARE(saves(), 1);
     SettingsStore later(keys::application());
-    for (const StoredValue &entry : firstRunDefaults())
-        QCOMPARE(later.read(keys::time(), entry.key), entry.value);
+    for (const TimeEntry &entry : kFirstRunDefaults)
+        QCOMPARE(later.read(keys::time(), entry.key.toString()), entry.value.toString());
 }
 
 void TestSavesPerAction::restoreSavesOnce()

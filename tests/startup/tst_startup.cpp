@@ -4,6 +4,7 @@
 #include "first_run_dialog.h"
 #include "first_run_layout.h"
 #include "japanese_fonts.h"
+#include "settings_defaults.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "splash_layout.h"
@@ -150,8 +151,8 @@ void TestStartup::confirmWritesDefaultsThenAsksForMainWindow()
 {
     // The table's order: slots, flag, map 1, popups, clock zone offset and name.
     QStringList order;
-    for (const StoredValue &entry : firstRunDefaults())
-        order << entry.key + u'=' + entry.value;
+    for (const TimeEntry &entry : kFirstRunDefaults)
+        order << entry.key.toString() + u'=' + entry.value.toString();
     QCOMPARE(order, QStringList({u"tiiki1=1"_s, u"tiiki2=1"_s, u"tiiki3=1"_s, u"tiiki4=1"_s,
                                  u"tiiki5=1"_s, u"tiiki6=1"_s, u"tiiki7=1"_s, u"tiiki8=1"_s,
                                  u"tiiki9=1"_s, u"option47=true"_s, u"option48=true"_s, u"pop1=2"_s,
@@ -165,8 +166,8 @@ void TestStartup::confirmWritesDefaultsThenAsksForMainWindow()
     bool openWhenAsked = false;
     connect(dialog, &FirstRunDialog::confirmed, this, [&] {
         openWhenAsked = dialog->isVisible();
-        for (const StoredValue &entry : firstRunDefaults())
-            seen << entry.key + u'=' + m_store->read(keys::time(), entry.key);
+        for (const TimeEntry &entry : kFirstRunDefaults)
+            seen << entry.key.toString() + u'=' + m_store->read(keys::time(), entry.key.toString());
     });
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     QCOMPARE(seen, order);
@@ -314,13 +315,17 @@ void TestStartup::route_data()
     QTest::newRow("yes") << u"yes"_s << Route::FirstRun;
     QTest::newRow("1") << u"1"_s << Route::FirstRun;
     QTest::newRow("spaced") << u" true"_s << Route::FirstRun;
+    // "false" only by Unicode case folding: no finished set-up either.
+    QTest::newRow("long s") << u"fal\u017Fe"_s << Route::FirstRun;
 }
 
 void TestStartup::route()
 {
+    // As the splash reads it: the stored text through the settings' reading of the flag.
     QFETCH(QString, flag);
     QFETCH(Route, route);
-    QCOMPARE(routeFor(flag), route);
+    m_store->write(keys::time(), keys::firstRunDone(), flag);
+    QCOMPARE(routeFor(Settings(*m_store).firstRunDone()), route);
 }
 
 void TestStartup::splashClosesAfterRouting()

@@ -6,6 +6,7 @@
 
 #include "clock.h"
 #include "main_window.h"
+#include "settings.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "zone_clock.h"
@@ -60,20 +61,7 @@ protected:
     }
 
     // What confirming the first-run setup stores.
-    void writeFirstRunDefaults()
-    {
-        const auto put = [this](const QString &key, const QString &value) {
-            m_store->write(keys::time(), key, value);
-        };
-        for (int k = 1; k <= kSlotCount; ++k)
-            put(keys::slotChoice(k), QStringLiteral("1"));
-        put(keys::firstRunDone(), QStringLiteral("true"));
-        put(keys::mapFlag(1), QStringLiteral("true"));
-        for (int p = 1; p <= kPopupCount; ++p)
-            put(keys::popupChoice(p), QStringLiteral("2"));
-        put(keys::clockZoneOffset(), QStringLiteral("9"));
-        put(keys::clockZoneName(), QStringLiteral("東京"));
-    }
+    void writeFirstRunDefaults() { Settings(*m_store).writeFirstRunDefaults(); }
 
     // Popup box 1..3 as "name|date|time", or "hidden".
     QString popupShown(int box) const

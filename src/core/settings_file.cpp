@@ -1,0 +1,339 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "settings_file.h"
+
+#include "settings_text.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace orvanta {
+
+namespace {
+
+// What a save's temporary file is called beside the file it replaces: a hidden name with a
+// word of its own, so that the clean-up at start can never take a user's `orva.ini.backup`.
+// GLib's own temporaries are the file's name plus six letters or digits, which a user's file
+// may well be.
+constexpr QLatin1StringView TemporaryInfix(".saving-");
+
+// How long a save waits for another running copy to finish its own. A holder that died has
+// lost its lock already; this only bounds the wait behind a live copy in a slow save. Two
+// fsyncs on a busy or network home can take over a second, and a save that stops waiting
+// too soon may lose the other copy's write.
+constexpr int LockWaitMs = 3000;
+
+QString errnoText(int code)
+{
+    return QString::fromUtf8(g_strerror(code));
+}
+
+// By the effective user, the one whose rights the save will run with.
+bool writableByUs(const QByteArray &path)
+{
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+qint64 nanoseconds(const struct timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileStamp stampOf(const struct stat &info)
+{
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+                     nanoseconds(info.st_ctim)};
+}
+
+// Writes `data` to the new file `fd` and makes it durable; 0 or the errno of the failure.
+int writeDurably(int fd, QByteArrayView data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += n;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+std::optional<FileFault> makeFolderOf(const QString &file)
+{
+    const QString folder = QFileInfo(file).path();
+    if (g_mkdir_with_parents(QFile::encodeName(folder).constData(), 0777) != 0)
+        return FileFault{folder, errnoText(errno)};
+    return std::nullopt;
+}
+
+} // namespace
+
+void KeyFileDeleter::operator()(_GKeyFile *file) const
+{
+    g_key_file_free(file);
+}
+
+SettingsFile::SettingsFile(const QString &path) : m_path(path) {}
+
+SettingsFile::Contents SettingsFile::load() const
+{
+    Contents result;
+    result.target = m_path;
+    const QByteArray path = QFile::encodeName(m_path);
+    struct stat info
+    {
+    };
+    if (::lstat(path.constData(), &info) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            result.state = State::Unreadable;
+            result.reason = errnoText(errno);
+        }
+        return result;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        // Settings kept elsewhere through a link are read and replaced where they are.
+        const QFileInfo link(m_path);
+        const QString canonical = link.canonicalFilePath();
+        result.target = canonical.isEmpty() ? link.symLinkTarget() : canonical;
+        if (canonical.isEmpty())
+            return result;
+        if (::stat(path.constData(), &info) != 0) {
+            result.state = State::Unreadable;
+            result.reason = errnoText(errno);
+            return result;
+        }
+    }
+    const auto notRegular = [&result](mode_t mode) {
+        result.state = State::NotRegular;
+        result.reason = S_ISDIR(mode) ? errnoText(EISDIR) : u"通常のファイルではありません"_s;
+        return std::move(result);
+    };
+    // Opening a FIFO or a device could block or act on the device: look before opening, and
+    // open without blocking in case the path changed in between.
+    if (!S_ISREG(info.st_mode))
+        return notRegular(info.st_mode);
+    const int fd = ::open(QFile::encodeName(result.target).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result.state = State::Unreadable;
+        result.reason = errnoText(errno);
+        return result;
+    }
+    QByteArray bytes;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return notRegular(info.st_mode);
+    }
+    result.stamp = stampOf(info);
+    // Reading and parsing a huge file would hold the window (and a polite kill) for as long
+    // as it takes, and hold it all in memory; the file may also grow while it is read.
+    const auto tooLarge = [&result, fd] {
+        ::close(fd);
+        result.state = State::TooLarge;
+        result.reason = errnoText(EFBIG);
+        return std::move(result);
+    };
+    if (info.st_size > MaxSize)
+        return tooLarge();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, n);
+            if (bytes.size() > MaxSize)
+                return tooLarge();
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            result.state = State::Unreadable;
+            result.reason = errnoText(errno);
+            ::close(fd);
+            return result;
+        }
+    }
+    ::close(fd);
+
+    const std::optional<QByteArray> accepted = settings_text::parserText(bytes);
+    if (!accepted) {
+        result.state = State::NotText;
+        return result;
+    }
+    result.document.reset(g_key_file_new());
+    GError *error = nullptr;
+    if (!g_key_file_load_from_data(
+            result.document.get(), accepted->constData(), gsize(accepted->size()),
+            GKeyFileFlags(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS), &error)) {
+        // Every line was checked on its own; a file the parser still refuses is not text it
+        // can take.
+        qWarning().noquote() << u"Settings file %1: %2"_s.arg(m_path,
+                                                              QString::fromUtf8(error->message));
+        g_error_free(error);
+        result.state = State::NotText;
+        result.document.reset();
+        return result;
+    }
+    result.state = State::Loaded;
+    return result;
+}
+
+std::optional<FileStamp> SettingsFile::stamp() const
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0)
+        return std::nullopt;
+    return stampOf(info);
+}
+
+std::optional<QString> SettingsFile::keepAsBackup(QString *reason) const
+{
+    QString candidate = m_path + u".bak"_s;
+    for (int n = 1; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = m_path + u".bak.%1"_s.arg(n);
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(candidate).constData()) !=
+        0) {
+        *reason = errnoText(errno);
+        return std::nullopt;
+    }
+    return candidate;
+}
+
+std::optional<FileFault> SettingsFile::makeFolder() const
+{
+    return makeFolderOf(m_path);
+}
+
+std::optional<FileFault> SettingsFile::replace(const QString &target, const QByteArray &data) const
+{
+    const QByteArray targetPath = QFile::encodeName(target);
+    struct stat existing
+    {
+    };
+    const bool exists = ::stat(targetPath.constData(), &existing) == 0;
+    // Renaming would replace a file that its owner made read-only.
+    if (exists && !writableByUs(targetPath))
+        return FileFault{target, errnoText(errno)};
+    if (std::optional<FileFault> fault = makeFolderOf(target))
+        return fault;
+    const int mode = exists ? int(existing.st_mode & 07777) : 0666;
+
+    // A temporary file beside `target`, made durable before it is renamed over it.
+    const QFileInfo info(target);
+    const QString folder = info.path();
+    const QByteArray folderPath = QFile::encodeName(folder);
+    QByteArray temporary =
+        QFile::encodeName(folder + u"/."_s + info.fileName() + TemporaryInfix + u"XXXXXX"_s);
+    int code = 0;
+    const int fd = g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, mode);
+    if (fd < 0) {
+        code = errno;
+    } else {
+        code = writeDurably(fd, data);
+        if (::close(fd) != 0 && code == 0)
+            code = errno;
+        if (code == 0 && ::rename(temporary.constData(), targetPath.constData()) != 0)
+            code = errno;
+        if (code != 0)
+            ::unlink(temporary.constData());
+    }
+    if (code != 0) {
+        const bool folderRefuses =
+            (code == EACCES || code == EPERM || code == EROFS) && !writableByUs(folderPath);
+        return FileFault{folderRefuses ? folder : target, errnoText(code)};
+    }
+    // The rename itself is durable only once the folder is.
+    const int folderFd = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return std::nullopt;
+}
+
+// A save killed between creating its temporary file and renaming it leaves the file behind.
+// Only names that a save of this program makes are taken, only regular files of this user,
+// and only while no other copy can be saving: the lock is held by every save from its
+// temporary's creation to its rename.
+void SettingsFile::removeLeftoverTemporaries(const QString &target) const
+{
+    static const QRegularExpression six(u"^[A-Za-z0-9]{6}$"_s);
+    QList<QByteArray> leftovers;
+    for (const QString &file : {m_path, target}) {
+        const QFileInfo info(file);
+        const QDir folder = info.dir();
+        const QString prefix = u'.' + info.fileName() + TemporaryInfix;
+        const QStringList names =
+            folder.entryList({prefix + u"??????"_s}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : names) {
+            if (six.match(QStringView(name).sliced(prefix.size())).hasMatch())
+                leftovers.append(QFile::encodeName(folder.filePath(name)));
+        }
+        if (file == target)
+            break;
+    }
+    if (leftovers.isEmpty())
+        return;
+    const SaveLock lock(*this);
+    if (!lock.held())
+        return;
+    for (const QByteArray &path : std::as_const(leftovers)) {
+        struct stat leftover
+        {
+        };
+        if (::lstat(path.constData(), &leftover) == 0 && S_ISREG(leftover.st_mode) &&
+            leftover.st_uid == ::geteuid())
+            ::unlink(path.constData());
+    }
+}
+
+SettingsFile::SaveLock::SaveLock(const SettingsFile &file)
+{
+    const QByteArray path = QFile::encodeName(file.path() + u".lock"_s);
+    const int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    m_fd = ::open(path.constData(), O_RDWR | flags, 0600);
+    // Another user's lock file (a copy once run through sudo) still takes a lock for reading.
+    if (m_fd < 0 && errno == EACCES)
+        m_fd = ::open(path.constData(), O_RDONLY | flags, 0600);
+    struct stat info
+    {
+    };
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    int pauseMs = 1;
+    for (int waitedMs = 0;; waitedMs += pauseMs, pauseMs = std::min(pauseMs * 2, 16)) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+            m_held = true;
+            return;
+        }
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waitedMs >= LockWaitMs)
+            return;
+        ::usleep(useconds_t(pauseMs) * 1000);
+    }
+}
+
+SettingsFile::SaveLock::~SaveLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+} // namespace orvanta

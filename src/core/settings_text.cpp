@@ -1,0 +1,227 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "settings_text.h"
+
+#include <QStringConverter>
+
+#include <glib.h>
+
+namespace orvanta::settings_text {
+
+namespace {
+
+// The first line of every file this store writes: dropped when read, written again by each
+// save. A file without it is read as a plain key file.
+constexpr QByteArrayView FormatLine = "# orva settings, key-file format";
+
+// Marks a line that the key-file parser would refuse (a ';' comment, a line that is no
+// entry) and that is therefore carried through as a comment, so that it can be written back
+// exactly as it stood.
+constexpr QByteArrayView CarriedLine = "#\x01";
+
+// UTF-8 through and through, with no NUL: a sequence cut short at the end of the file counts
+// as damage too, or the next save would carry it and the start after would set the file aside.
+bool isText(QByteArrayView bytes)
+{
+    return g_utf8_validate_len(bytes.data(), gsize(bytes.size()), nullptr);
+}
+
+bool parsesAlone(const QByteArray &text)
+{
+    GKeyFile *probe = g_key_file_new();
+    const bool ok = g_key_file_load_from_data(probe, text.constData(), gsize(text.size()),
+                                              G_KEY_FILE_NONE, nullptr);
+    g_key_file_free(probe);
+    return ok;
+}
+
+// The key-file parser refuses a whole file for one line it does not understand. Such lines,
+// with the entries under a group header it refuses, are carried as comments instead, so
+// that the rest of the file still loads and nothing of it is lost at the next save.
+QByteArray carryUnknownLines(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 64);
+    bool inGroup = false;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArray line = text.sliced(start, end - start).toByteArray();
+        start = end + 1;
+
+        const QByteArray trimmed = line.trimmed();
+        bool ok = true;
+        if (line.startsWith(CarriedLine)) {
+            // A hand-written comment that happens to begin with the marker: carried too, or
+            // the next save would take the marker off and bring the rest of it to life.
+            ok = false;
+        } else if (trimmed.isEmpty() || trimmed.startsWith('#')) {
+            ok = true;
+        } else if (trimmed.startsWith('[')) {
+            ok = parsesAlone(line + '\n');
+            inGroup = ok;
+        } else {
+            ok = inGroup && parsesAlone("[g]\n" + line + '\n');
+        }
+        if (!ok)
+            out += CarriedLine;
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+// Carried lines go back as they stood. A refused group header and what follows it stay last
+// in their group: an entry that the key-file parser put after them, such as one written in
+// this run, would otherwise fall under that header at the next start and be lost.
+QByteArray restoreCarriedLines(QByteArrayView text)
+{
+    QByteArray out;
+    QByteArray deferred;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size() - 1;
+        const QByteArrayView line = text.sliced(start, end + 1 - start);
+        start = end + 1;
+
+        const QByteArray trimmed = line.toByteArray().trimmed();
+        if (line.startsWith(CarriedLine)) {
+            const QByteArrayView content = line.sliced(CarriedLine.size());
+            if (!deferred.isEmpty() || content.trimmed().startsWith('['))
+                deferred += content;
+            else
+                out += content;
+        } else if (trimmed.startsWith('[')) {
+            out += deferred;
+            deferred.clear();
+            out += line;
+        } else if (!deferred.isEmpty() && (trimmed.isEmpty() || trimmed.startsWith('#'))) {
+            deferred += line;
+        } else {
+            out += line;
+        }
+    }
+    out += deferred;
+    return out;
+}
+
+} // namespace
+
+std::optional<QByteArray> parserText(QByteArrayView fileBytes)
+{
+    QByteArrayView text = fileBytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    if (!isText(text))
+        return std::nullopt;
+    const QByteArray normalised = withNewlines(text);
+    QByteArrayView lines(normalised);
+    const qsizetype firstEnd = lines.indexOf('\n');
+    const QByteArrayView first = firstEnd < 0 ? lines : lines.first(firstEnd);
+    // Each save writes the format line again; one that an editor gave a trailing space is
+    // still that line, not a comment to keep below the new one.
+    if (first.toByteArray().trimmed() == FormatLine.toByteArray())
+        lines = firstEnd < 0 ? QByteArrayView() : lines.sliced(firstEnd + 1);
+    return carryUnknownLines(lines);
+}
+
+QByteArray fileText(QByteArrayView parserOutput)
+{
+    return FormatLine.toByteArray() + '\n' + restoreCarriedLines(parserOutput);
+}
+
+// CR LF, a CR alone and stray CRs before a LF all end a line, whatever editor or system wrote
+// the file; a CR is never part of a value.
+QByteArray withNewlines(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        qsizetype next = i;
+        while (next < text.size() && text[next] == '\r')
+            ++next;
+        if (next < text.size() && text[next] == '\n')
+            i = next;
+        out += '\n';
+    }
+    return out;
+}
+
+// Spaces at either end are escaped, not only the leading ones that GLib escapes, so that no
+// editor that trims lines can change the value.
+QByteArray escapedValue(const QString &value)
+{
+    qsizetype first = 0;
+    while (first < value.size() && value.at(first) == u' ')
+        ++first;
+    qsizetype last = value.size();
+    while (last > first && value.at(last - 1) == u' ')
+        --last;
+    QString escaped;
+    escaped.reserve(value.size() + 8);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u' ' && (i < first || i >= last))
+            escaped += u"\\s";
+        else if (c == u'\\')
+            escaped += u"\\\\";
+        else if (c == u'\n')
+            escaped += u"\\n";
+        else if (c == u'\r')
+            escaped += u"\\r";
+        else if (c == u'\t')
+            escaped += u"\\t";
+        else
+            escaped += c;
+    }
+    return escaped.toUtf8();
+}
+
+// GLib keeps a hand-written backslash that starts no escape, but drops one at the very end of
+// the value (and, after a bad escape, warns about its own error handling): that one is taken
+// off before GLib decodes the rest and put back after, so that "東京\" reads as typed.
+QString decodedValue(QByteArrayView spelled)
+{
+    QByteArray raw = spelled.toByteArray();
+    qsizetype backslashes = 0;
+    while (backslashes < raw.size() && raw[raw.size() - 1 - backslashes] == '\\')
+        ++backslashes;
+    const bool trailing = backslashes % 2 == 1;
+    if (trailing)
+        raw.chop(1);
+    QString value;
+    // Every escape begins with a backslash; a value without one stands for itself, and a
+    // file of many keys is not decoded through a key file of its own per value.
+    if (!raw.contains('\\')) {
+        value = utf8Text(raw);
+    } else {
+        GKeyFile *scratch = g_key_file_new();
+        g_key_file_set_value(scratch, "v", "v", raw.constData());
+        gchar *text = g_key_file_get_string(scratch, "v", "v", nullptr);
+        value = utf8Text(text ? QByteArrayView(text) : QByteArrayView(raw));
+        g_free(text);
+        g_key_file_free(scratch);
+    }
+    if (trailing)
+        value += u'\\';
+    return value;
+}
+
+// QString::fromUtf8 drops a byte-order mark at the start, which in a name or a value is a
+// character the user's text began with.
+QString utf8Text(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
+} // namespace orvanta::settings_text
