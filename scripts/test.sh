@@ -2,13 +2,17 @@
 # SPDX-FileCopyrightText: 2026 Orvanta developers
 # SPDX-License-Identifier: MIT
 #
-# Builds Orvanta and runs the whole test suite headless (Qt's offscreen platform): in the
-# normal build, then again with AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# run of every libFuzzer target. FUZZ_SECONDS sets the run per target (default 5).
+# Checks the C++ files' format, then builds Orvanta and runs the whole test suite headless
+# (Qt's offscreen platform): in the normal build, then again with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short run of every libFuzzer target. FUZZ_SECONDS sets the run per target (default 5).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 jobs=$(nproc)
+
+bash "$top/scripts/install-deps.sh"
+echo "== Format (.clang-format) =="
+bash "$top/scripts/check-format.sh"
 
 bash "$top/scripts/build.sh" -DBUILD_TESTING=ON
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")

@@ -97,8 +97,8 @@ CityDialog::CityDialog(SettingsStore &store, MainWindowSurface &surface, const C
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("都市の選択"));
     setWindowIcon(artwork::dialogIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(twipsToPixels(form2::kClientWidth), twipsToPixels(form2::kClientHeight));
     buildControls();

@@ -27,8 +27,8 @@ struct Option
 {
     int number; // OptionN
     int frame;
-    int row;    // the button's id in its frame's group: slot row, map or popup row
-    int label;  // LabelN that names it; 0: none
+    int row;   // the button's id in its frame's group: slot row, map or popup row
+    int label; // LabelN that names it; 0: none
     TwipsGeometry geometry;
 };
 
@@ -330,6 +330,7 @@ inline constexpr int kClockZoneOkButton = 12;     // Command12 "OK"
 inline constexpr std::array<int, 2> kHiddenOptions = {46, 47};
 
 // The numbering that every slot and popup shares (slot k, row r; popup p, row r).
+// clang-format off
 constexpr int slotFrame(int slot) { return slot; }
 constexpr int slotOption(int slot, int row) { return 5 * slot - 5 + row; }
 constexpr int slotLabel(int slot, int row) { return 5 * slot - 5 + row; }
@@ -344,5 +345,6 @@ constexpr int popupLabel(int popup, int row) { return 47 + 3 * popup + row; }
 constexpr int popupOffsetBox(int popup) { return 19 + 2 * popup; }
 constexpr int popupNameBox(int popup) { return 20 + 2 * popup; }
 constexpr int popupEnterButton(int popup) { return 12 + popup; }
+// clang-format on
 
 } // namespace orvanta::form2

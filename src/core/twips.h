@@ -6,7 +6,6 @@
 
 #include <QRect>
 
-
 namespace orvanta {
 
 inline constexpr int kTwipsPerPixel = 15;

@@ -109,8 +109,7 @@ QString zoneText(const std::optional<QDateTime> &time, TextForm form)
         return time->toString(u"dd日 hh:mm");
     case TextForm::PopupDate: {
         static constexpr char16_t kWeekdays[] = u"月火水木金土日"; // QDate: Monday is 1
-        return time->toString(u"MM月dd日(") + QChar(kWeekdays[time->date().dayOfWeek() - 1])
-               + u')';
+        return time->toString(u"MM月dd日(") + QChar(kWeekdays[time->date().dayOfWeek() - 1]) + u')';
     }
     case TextForm::PopupTime:
         return time->toString(u"AP hh:mm:ss");

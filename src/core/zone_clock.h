@@ -17,7 +17,7 @@ namespace orvanta {
 
 inline constexpr int kSlotCount = 9;
 inline constexpr int kPresetRows = 4;
-inline constexpr int kCustomRow = 5;   // the slot's "その他" row
+inline constexpr int kCustomRow = 5; // the slot's "その他" row
 inline constexpr int kPopupCount = 3;
 inline constexpr int kMapCount = 4;
 

@@ -5,9 +5,9 @@
 #include "accessible_role.h"
 #include "artwork.h"
 #include "clock.h"
+#include "daylight_shade.h"
 #include "enter_key.h"
 #include "focus_frame.h"
-#include "daylight_shade.h"
 #include "japanese_fonts.h"
 #include "main_window_layout.h"
 #include "map_picture.h"
@@ -25,8 +25,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QWindow>
 #include <QShortcut>
+#include <QWindow>
 
 namespace orvanta {
 
@@ -129,8 +129,8 @@ MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orvanta Ver 1.70"));
     setWindowIcon(artwork::programIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(twipsToPixels(form1::kClientWidth), twipsToPixels(form1::kClientHeight));
     buildControls();
     m_daylight = new DaylightShade(m_clock, m_picture);

@@ -95,10 +95,10 @@ inline const QColor kPopupLineTextColour{0, 0, 0};
 
 // First to last.
 inline constexpr std::array<QStringView, 33> kTabOrder = {
-    u"Text1",    u"Text2",  u"Text3",  u"Text4",  u"Text5",  u"Text6",  u"Command1",
-    u"Text7",    u"Text8",  u"Text9",  u"Command2", u"Text10", u"Text11", u"Text12",
-    u"Text13",   u"Text14", u"Text15", u"Text16", u"Text17", u"Text18", u"Picture1",
-    u"Frame1",   u"Text19", u"Text20", u"Text21", u"Frame2", u"Text22", u"Text23",
-    u"Text24",   u"Frame3", u"Text25", u"Text26", u"Text27"};
+    u"Text1",  u"Text2",  u"Text3",  u"Text4",    u"Text5",  u"Text6",  u"Command1",
+    u"Text7",  u"Text8",  u"Text9",  u"Command2", u"Text10", u"Text11", u"Text12",
+    u"Text13", u"Text14", u"Text15", u"Text16",   u"Text17", u"Text18", u"Picture1",
+    u"Frame1", u"Text19", u"Text20", u"Text21",   u"Frame2", u"Text22", u"Text23",
+    u"Text24", u"Frame3", u"Text25", u"Text26",   u"Text27"};
 
 } // namespace orvanta::form1

@@ -7,18 +7,18 @@
 
 #include "city_dialog.h"
 #include "clock.h"
+#include "frame_lines.h"
 #include "japanese_fonts.h"
-#include "map_picture.h"
 #include "main_window.h"
+#include "map_picture.h"
 #include "settings_keys.h"
 #include "settings_store.h"
-#include "frame_lines.h"
-#include "window_fixture.h"
 #include "warning_box.h"
+#include "window_fixture.h"
 
 #include <QAccessible>
-#include <QFrame>
 #include <QApplication>
+#include <QFrame>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -59,8 +59,7 @@ public:
             if (!box || box == m_last)
                 return;
             m_last = box;
-            seen.append({box->windowTitle(), box->text(), box->icon(),
-                         int(box->buttons().size())});
+            seen.append({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
             box->button(QMessageBox::Ok)->click();
         });
         m_poll.start();

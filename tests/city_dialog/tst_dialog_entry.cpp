@@ -45,44 +45,43 @@ void TestDialogEntry::typedCityStoredThenChecked_data()
     const QString needName = u"都市名を入力してください。"_s;
     const QStringList both{needDigits, needName};
 
-    QTest::newRow("slot: both given") << int(SlotCity) << u"5.75"_s << u"カトマンズ"_s
-                                      << QStringList() << u"02日 05:15"_s;
-    QTest::newRow("slot: both empty") << int(SlotCity) << QString() << QString() << both
-                                      << u"01日 23:30"_s;
-    QTest::newRow("slot: offset empty") << int(SlotCity) << QString() << u"どこか"_s
-                                        << QStringList{needDigits} << u"01日 23:30"_s;
-    QTest::newRow("slot: name empty") << int(SlotCity) << u"9"_s << QString()
-                                      << QStringList{needName} << u"02日 08:30"_s;
-    QTest::newRow("slot: not a number, no warning") << int(SlotCity) << u"ten"_s << u"どこか"_s
-                                                    << QStringList() << u"01日 23:30"_s;
-    QTest::newRow("slot: only spaces are not empty") << int(SlotCity) << u"  "_s << u" "_s
-                                                     << QStringList() << u"01日 23:30"_s;
-    QTest::newRow("slot: outside the catalogue") << int(SlotCity) << u"14"_s << u"どこか"_s
-                                                 << QStringList() << QString();
+    QTest::newRow("slot: both given")
+        << int(SlotCity) << u"5.75"_s << u"カトマンズ"_s << QStringList() << u"02日 05:15"_s;
+    QTest::newRow("slot: both empty")
+        << int(SlotCity) << QString() << QString() << both << u"01日 23:30"_s;
+    QTest::newRow("slot: offset empty")
+        << int(SlotCity) << QString() << u"どこか"_s << QStringList{needDigits} << u"01日 23:30"_s;
+    QTest::newRow("slot: name empty")
+        << int(SlotCity) << u"9"_s << QString() << QStringList{needName} << u"02日 08:30"_s;
+    QTest::newRow("slot: not a number, no warning")
+        << int(SlotCity) << u"ten"_s << u"どこか"_s << QStringList() << u"01日 23:30"_s;
+    QTest::newRow("slot: only spaces are not empty")
+        << int(SlotCity) << u"  "_s << u" "_s << QStringList() << u"01日 23:30"_s;
+    QTest::newRow("slot: outside the catalogue")
+        << int(SlotCity) << u"14"_s << u"どこか"_s << QStringList() << QString();
 
-    QTest::newRow("clock zone: 8") << int(ClockZone) << u"8"_s << u"北京"_s << QStringList()
-                                   << u"02日 09:30"_s;
+    QTest::newRow("clock zone: 8")
+        << int(ClockZone) << u"8"_s << u"北京"_s << QStringList() << u"02日 09:30"_s;
     // No clock zone: every zone but 0 shows the computer clock unshifted.
-    QTest::newRow("clock zone: both empty") << int(ClockZone) << QString() << QString() << both
-                                            << u"02日 08:30"_s;
-    QTest::newRow("clock zone: offset empty") << int(ClockZone) << QString() << u"東京"_s
-                                              << QStringList{needDigits} << u"02日 08:30"_s;
-    QTest::newRow("clock zone: name empty") << int(ClockZone) << u"8"_s << QString()
-                                            << QStringList{needName} << u"02日 09:30"_s;
-    QTest::newRow("clock zone: not a number") << int(ClockZone) << u"JST"_s << u"東京"_s
-                                              << QStringList() << u"02日 08:30"_s;
+    QTest::newRow("clock zone: both empty")
+        << int(ClockZone) << QString() << QString() << both << u"02日 08:30"_s;
+    QTest::newRow("clock zone: offset empty")
+        << int(ClockZone) << QString() << u"東京"_s << QStringList{needDigits} << u"02日 08:30"_s;
+    QTest::newRow("clock zone: name empty")
+        << int(ClockZone) << u"8"_s << QString() << QStringList{needName} << u"02日 09:30"_s;
+    QTest::newRow("clock zone: not a number")
+        << int(ClockZone) << u"JST"_s << u"東京"_s << QStringList() << u"02日 08:30"_s;
 
-    QTest::newRow("popup: both given") << int(PopupCity) << u"-3.5"_s << u"ｾﾝﾄｼﾞｮﾝｽﾞ"_s
-                                       << QStringList() << u"PM 08:00:00"_s;
-    QTest::newRow("popup: both empty") << int(PopupCity) << QString() << QString() << both
-                                       << u"PM 11:30:00"_s;
+    QTest::newRow("popup: both given")
+        << int(PopupCity) << u"-3.5"_s << u"ｾﾝﾄｼﾞｮﾝｽﾞ"_s << QStringList() << u"PM 08:00:00"_s;
+    QTest::newRow("popup: both empty")
+        << int(PopupCity) << QString() << QString() << both << u"PM 11:30:00"_s;
     QTest::newRow("popup: offset empty") << int(PopupCity) << QString() << u"どこか"_s
                                          << QStringList{needDigits} << u"PM 11:30:00"_s;
-    QTest::newRow("popup: name empty") << int(PopupCity) << u"1"_s << QString()
-                                       << QStringList{needName} << u"AM 12:30:00"_s;
-    QTest::newRow("popup: not a number, no warning") << int(PopupCity) << u"east"_s
-                                                     << u"どこか"_s << QStringList()
-                                                     << u"PM 11:30:00"_s;
+    QTest::newRow("popup: name empty")
+        << int(PopupCity) << u"1"_s << QString() << QStringList{needName} << u"AM 12:30:00"_s;
+    QTest::newRow("popup: not a number, no warning")
+        << int(PopupCity) << u"east"_s << u"どこか"_s << QStringList() << u"PM 11:30:00"_s;
 }
 
 void TestDialogEntry::typedCityStoredThenChecked()

@@ -45,24 +45,21 @@ void TestDialogLayout::controls_data()
     QTest::newRow("Frame5") << u"Frame5"_s << u"Form2"_s << QRect(552, 16, 129, 161) << u"5"_s;
     QTest::newRow("Frame9") << u"Frame9"_s << u"Form2"_s << QRect(416, 192, 129, 161) << u"9"_s;
     QTest::newRow("Frame10") << u"Frame10"_s << u"Form2"_s << QRect(552, 280, 129, 73) << QString();
-    QTest::newRow("Frame11") << u"Frame11"_s << u"Form2"_s << QRect(552, 192, 129, 81)
-                             << QString();
+    QTest::newRow("Frame11") << u"Frame11"_s << u"Form2"_s << QRect(552, 192, 129, 81) << QString();
     QTest::newRow("Frame14") << u"Frame14"_s << u"Form2"_s << QRect(688, 240, 129, 113)
                              << u"POPUP3"_s;
     QTest::newRow("Option1") << u"Option1"_s << u"Frame1"_s << QRect(8, 16, 17, 17) << QString();
     // The short options are drawn in a full row (their click area stays the design's).
-    QTest::newRow("Option3 short") << u"Option3"_s << u"Frame1"_s << QRect(8, 64, 17, 17)
-                                   << QString();
-    QTest::newRow("Option43 short") << u"Option43"_s << u"Frame9"_s << QRect(8, 64, 17, 17)
-                                    << QString();
-    QTest::newRow("Option45") << u"Option45"_s << u"Frame9"_s << QRect(8, 112, 17, 17)
-                              << QString();
+    QTest::newRow("Option3 short")
+        << u"Option3"_s << u"Frame1"_s << QRect(8, 64, 17, 17) << QString();
+    QTest::newRow("Option43 short")
+        << u"Option43"_s << u"Frame9"_s << QRect(8, 64, 17, 17) << QString();
+    QTest::newRow("Option45") << u"Option45"_s << u"Frame9"_s << QRect(8, 112, 17, 17) << QString();
     QTest::newRow("Option49") << u"Option49"_s << u"Frame10"_s << QRect(64, 15, 17, 17)
                               << QString();
-    QTest::newRow("Option60") << u"Option60"_s << u"Frame14"_s << QRect(8, 64, 17, 17)
-                              << QString();
-    QTest::newRow("Option46 hidden") << u"Option46"_s << u"Form2"_s << QRect(640, 8, 17, 17)
-                                     << QString();
+    QTest::newRow("Option60") << u"Option60"_s << u"Frame14"_s << QRect(8, 64, 17, 17) << QString();
+    QTest::newRow("Option46 hidden")
+        << u"Option46"_s << u"Form2"_s << QRect(640, 8, 17, 17) << QString();
     QTest::newRow("Command1") << u"Command1"_s << u"Form2"_s << QRect(744, 368, 73, 25)
                               << u"終了"_s;
     QTest::newRow("Command2") << u"Command2"_s << u"Frame1"_s << QRect(88, 112, 33, 17)

@@ -55,16 +55,13 @@ void TestDialogMaps::mapChoice()
         QCOMPARE(stored(keys::mapFlag(m)), m == map ? u"true"_s : u"false"_s);
     const std::optional<QImage> picture = map_picture::load(map_picture::path(map));
     QVERIFY(picture);
-    QCOMPARE(m_window->picture()->pixmap().toImage(),
-             QPixmap::fromImage(*picture).toImage());
+    QCOMPARE(m_window->picture()->pixmap().toImage(), QPixmap::fromImage(*picture).toImage());
     for (int box = 1; box <= 3; ++box)
-        QCOMPARE(m_window->popupFrame(box)->isHidden() ? u"hidden"_s : u"shown"_s,
-                 boxes[box - 1]);
+        QCOMPARE(m_window->popupFrame(box)->isHidden() ? u"hidden"_s : u"shown"_s, boxes[box - 1]);
     // The lines change only at the next tick, which writes the new placement into them.
     QCOMPARE(m_window->popupLine(2, 1)->text(), centreBefore);
     m_window->tick();
-    QCOMPARE(m_window->popupLine(2, 1)->text(),
-             map % 2 == 0 ? u"ロンドン"_s : u"東京"_s);
+    QCOMPARE(m_window->popupLine(2, 1)->text(), map % 2 == 0 ? u"ロンドン"_s : u"東京"_s);
 }
 
 void TestDialogMaps::mapChoiceWithNoPopupOptionSelected()
@@ -74,9 +71,9 @@ void TestDialogMaps::mapChoiceWithNoPopupOptionSelected()
     CityDialog *d = opened();
     QVERIFY(!d->option(55)->isChecked() && !d->option(56)->isChecked());
     m_window->setPopupBoxVisible(2, false);
-    d->selectOption(50); // map 3
+    d->selectOption(50);                           // map 3
     QVERIFY(!m_window->popupFrame(2)->isHidden()); // not hidden, so shown
-    d->selectOption(49); // map 2: popup 2 in the right box
+    d->selectOption(49);                           // map 2: popup 2 in the right box
     QVERIFY(!m_window->popupFrame(3)->isHidden());
 }
 

@@ -63,7 +63,7 @@ void TestDialogOpening::life()
     QCOMPARE(host.existing(), nullptr);
     CityDialog *first = host.access();
     QVERIFY(first);
-    QVERIFY(!first->isVisible()); // created hidden
+    QVERIFY(!first->isVisible());                 // created hidden
     QCOMPARE(first->text(20)->text(), u"東京"_s); // its load step has run
     QCOMPARE(host.access(), first);
 
@@ -91,19 +91,19 @@ void TestDialogOpening::life()
 
 void TestDialogOpening::openingSequence_data()
 {
-    QTest::addColumn<QString>("choice");      // tiiki of the slot; null: absent
+    QTest::addColumn<QString>("choice"); // tiiki of the slot; null: absent
     QTest::addColumn<int>("slot");
-    QTest::addColumn<int>("checkedRow");      // 0: none
+    QTest::addColumn<int>("checkedRow"); // 0: none
     QTest::addColumn<bool>("customShown");
     QTest::addColumn<QString>("expectedName");
     QTest::addColumn<QString>("storedChoice"); // afterwards
 
     QTest::newRow("custom row") << u"5"_s << 3 << 5 << true << u"ニューデリー"_s << u"5"_s;
     QTest::newRow("preset row 3") << u"3"_s << 2 << 3 << false << u"アテネ"_s << u"3"_s;
-    QTest::newRow("absent: row 1 written") << QString() << 4 << 1 << false << u"ジャカルタ"_s
-                                           << u"1"_s;
-    QTest::newRow("a word: row 1 written") << u"x"_s << 4 << 1 << false << u"ジャカルタ"_s
-                                           << u"1"_s;
+    QTest::newRow("absent: row 1 written")
+        << QString() << 4 << 1 << false << u"ジャカルタ"_s << u"1"_s;
+    QTest::newRow("a word: row 1 written")
+        << u"x"_s << 4 << 1 << false << u"ジャカルタ"_s << u"1"_s;
     QTest::newRow("7: untouched") << u"7"_s << 4 << 0 << true << u"ジャカルタ"_s << u"7"_s;
 }
 
@@ -142,12 +142,10 @@ void TestDialogOpening::openingSelectsMap_data()
     QTest::addColumn<int>("checkedMap");    // 0: none
 
     QTest::newRow("map 1") << QStringList{u"true"_s, u"false"_s, u"false"_s, u"false"_s} << 1;
-    QTest::newRow("first true wins") << QStringList{u"false"_s, u"TRUE"_s, u"false"_s, u"true"_s}
-                                     << 2;
-    QTest::newRow("all false") << QStringList{u"false"_s, u"false"_s, u"false"_s, u"false"_s}
-                               << 0;
-    QTest::newRow("option48 absent") << QStringList{u"-"_s, u"false"_s, u"true"_s, u"false"_s}
-                                     << 1;
+    QTest::newRow("first true wins")
+        << QStringList{u"false"_s, u"TRUE"_s, u"false"_s, u"true"_s} << 2;
+    QTest::newRow("all false") << QStringList{u"false"_s, u"false"_s, u"false"_s, u"false"_s} << 0;
+    QTest::newRow("option48 absent") << QStringList{u"-"_s, u"false"_s, u"true"_s, u"false"_s} << 1;
     QTest::newRow("option50 unreadable")
         << QStringList{u"false"_s, u"false"_s, u"yes"_s, u"true"_s} << 3;
 }
@@ -196,8 +194,8 @@ void TestDialogOpening::reopenAfterClosing()
 {
     writeFirstRunDefaults();
     CityDialog *d = opened();
-    d->selectOption(13);                       // slot 3 row 3: ナイロビ
-    d->selectOption(45);                       // slot 9: その他
+    d->selectOption(13); // slot 3 row 3: ナイロビ
+    d->selectOption(45); // slot 9: その他
     d->text(17)->setText(u"-3"_s);
     d->text(18)->setText(u"ブエノスアイレス"_s);
     d->command(10)->click();
@@ -225,7 +223,7 @@ void TestDialogOpening::loadStepEndsAtFailingTest()
     store(keys::text(21), u"5.5"_s);
     store(keys::mapFlag(1), QString()); // cannot be tested: the load step stops there
     CityDialogHost &host = m_window->cityDialog();
-    QCOMPARE(host.access(), nullptr);   // the creator is told to skip its step
+    QCOMPARE(host.access(), nullptr); // the creator is told to skip its step
     CityDialog *d = host.existing();
     QVERIFY(d);
     QCOMPARE(d->text(19)->text(), u"9"_s); // steps before the failing test ran
@@ -256,12 +254,12 @@ void TestDialogOpening::loadStepFillsPopups_data()
     QTest::addColumn<QStringList>("choices"); // pop1..3
     QTest::addColumn<QList<int>>("checked");  // the checked row of each popup; 0: none
 
-    QTest::newRow("hidden, preset, custom") << QStringList{u"1"_s, u"2"_s, u"3"_s}
-                                            << QList<int>{1, 2, 3};
-    QTest::newRow("custom, hidden, preset") << QStringList{u"3"_s, u"1"_s, u"2"_s}
-                                            << QList<int>{3, 1, 2};
-    QTest::newRow("other numbers select nothing") << QStringList{u"0"_s, u"4"_s, u"2.0"_s}
-                                                  << QList<int>{0, 0, 2};
+    QTest::newRow("hidden, preset, custom")
+        << QStringList{u"1"_s, u"2"_s, u"3"_s} << QList<int>{1, 2, 3};
+    QTest::newRow("custom, hidden, preset")
+        << QStringList{u"3"_s, u"1"_s, u"2"_s} << QList<int>{3, 1, 2};
+    QTest::newRow("other numbers select nothing")
+        << QStringList{u"0"_s, u"4"_s, u"2.0"_s} << QList<int>{0, 0, 2};
 }
 
 void TestDialogOpening::loadStepFillsPopups()
@@ -269,8 +267,8 @@ void TestDialogOpening::loadStepFillsPopups()
     QFETCH(QStringList, choices);
     QFETCH(QList<int>, checked);
     writeFirstRunDefaults();
-    const QStringList texts = {u"5.5"_s, u"ムンバイ"_s, u"-3.5"_s, u"ﾆｭｰﾌｧﾝﾄﾞﾗﾝﾄﾞ"_s,
-                               u"ten"_s, QString()};
+    const QStringList texts = {u"5.5"_s,          u"ムンバイ"_s, u"-3.5"_s,
+                               u"ﾆｭｰﾌｧﾝﾄﾞﾗﾝﾄﾞ"_s, u"ten"_s,      QString()};
     for (int n = 21; n <= 26; ++n)
         store(keys::text(n), texts[n - 21]);
     for (int p = 1; p <= 3; ++p)

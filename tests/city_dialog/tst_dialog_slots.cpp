@@ -65,7 +65,7 @@ void TestDialogSlots::customRow()
     QVERIFY(d->text(4)->isVisible());
     QVERIFY(d->command(3)->isVisible());
     QCOMPARE(d->text(3)->text(), u"left from before"_s); // nothing is read from the store
-    QCOMPARE(nameBox(2), u"ベルリン"_s); // changes only with "入力"
+    QCOMPARE(nameBox(2), u"ベルリン"_s);                 // changes only with "入力"
     m_window->tick();
     QCOMPARE(m_window->timeBox(2)->text(), u"02日 04:00"_s); // the stored 4.5
 

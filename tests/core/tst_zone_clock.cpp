@@ -51,35 +51,33 @@ void TestZoneClock::zoneTexts_data()
     QTest::addColumn<QString>("popupTime");
 
     const QDateTime morning = at("2024-03-02T08:30:00");
-    QTest::newRow("New York from Tokyo") << morning << u"9"_s << -5.0 << u"01日 18:30"_s
-                                         << u"03月01日(金)"_s << u"PM 06:30:00"_s;
-    QTest::newRow("clock zone itself") << morning << u"9"_s << 9.0 << u"02日 08:30"_s
-                                       << u"03月02日(土)"_s << u"AM 08:30:00"_s;
+    QTest::newRow("New York from Tokyo")
+        << morning << u"9"_s << -5.0 << u"01日 18:30"_s << u"03月01日(金)"_s << u"PM 06:30:00"_s;
+    QTest::newRow("clock zone itself")
+        << morning << u"9"_s << 9.0 << u"02日 08:30"_s << u"03月02日(土)"_s << u"AM 08:30:00"_s;
     const QDateTime midnight = at("2024-03-02T00:00:00");
-    QTest::newRow("5.75 at midnight") << midnight << u"9"_s << 5.75 << u"01日 20:45"_s
-                                      << u"03月01日(金)"_s << u"PM 08:45:00"_s;
-    QTest::newRow("midnight is AM 12") << midnight << u"9"_s << 9.0 << u"02日 00:00"_s
-                                       << u"03月02日(土)"_s << u"AM 12:00:00"_s;
-    QTest::newRow("noon is PM 12") << at("2024-03-02T12:00:00") << u"9"_s << 9.0
-                                   << u"02日 12:00"_s << u"03月02日(土)"_s << u"PM 12:00:00"_s;
+    QTest::newRow("5.75 at midnight")
+        << midnight << u"9"_s << 5.75 << u"01日 20:45"_s << u"03月01日(金)"_s << u"PM 08:45:00"_s;
+    QTest::newRow("midnight is AM 12")
+        << midnight << u"9"_s << 9.0 << u"02日 00:00"_s << u"03月02日(土)"_s << u"AM 12:00:00"_s;
+    QTest::newRow("noon is PM 12") << at("2024-03-02T12:00:00") << u"9"_s << 9.0 << u"02日 12:00"_s
+                                   << u"03月02日(土)"_s << u"PM 12:00:00"_s;
     QTest::newRow("leap day rolls into March")
-        << at("2024-02-29T23:10:00") << u"9"_s << 13.0 << u"01日 03:10"_s
-        << u"03月01日(金)"_s << u"AM 03:10:00"_s;
+        << at("2024-02-29T23:10:00") << u"9"_s << 13.0 << u"01日 03:10"_s << u"03月01日(金)"_s
+        << u"AM 03:10:00"_s;
     QTest::newRow("year rolls back") << at("2024-01-01T03:00:00") << u"9"_s << -5.0
-                                     << u"31日 13:00"_s << u"12月31日(日)"_s
-                                     << u"PM 01:00:00"_s;
-    QTest::newRow("fractional clock zone") << at("2024-03-02T12:00:00") << u"5.5"_s << 0.0
-                                           << u"02日 06:30"_s << u"03月02日(土)"_s
-                                           << u"AM 06:30:00"_s;
-    QTest::newRow("seconds and weekday") << at("2024-03-03T23:59:59") << u"9"_s << 9.0
-                                         << u"03日 23:59"_s << u"03月03日(日)"_s
-                                         << u"PM 11:59:59"_s;
-    QTest::newRow("milliseconds dropped") << at("2024-03-04T10:20:30.999") << u"9"_s << 9.0
-                                          << u"04日 10:20"_s << u"03月04日(月)"_s
-                                          << u"AM 10:20:30"_s;
-    QTest::newRow("clock zone typed full-width") << morning << u"＋９"_s << 0.0
-                                                 << u"01日 23:30"_s << u"03月01日(金)"_s
-                                                 << u"PM 11:30:00"_s;
+                                     << u"31日 13:00"_s << u"12月31日(日)"_s << u"PM 01:00:00"_s;
+    QTest::newRow("fractional clock zone")
+        << at("2024-03-02T12:00:00") << u"5.5"_s << 0.0 << u"02日 06:30"_s << u"03月02日(土)"_s
+        << u"AM 06:30:00"_s;
+    QTest::newRow("seconds and weekday")
+        << at("2024-03-03T23:59:59") << u"9"_s << 9.0 << u"03日 23:59"_s << u"03月03日(日)"_s
+        << u"PM 11:59:59"_s;
+    QTest::newRow("milliseconds dropped")
+        << at("2024-03-04T10:20:30.999") << u"9"_s << 9.0 << u"04日 10:20"_s << u"03月04日(月)"_s
+        << u"AM 10:20:30"_s;
+    QTest::newRow("clock zone typed full-width")
+        << morning << u"＋９"_s << 0.0 << u"01日 23:30"_s << u"03月01日(金)"_s << u"PM 11:30:00"_s;
 }
 
 void TestZoneClock::zoneTexts()
@@ -164,7 +162,7 @@ void TestZoneClock::daylightSavingChangeAddsNoHour()
 
 void TestZoneClock::customOffsetsShowTheirTime_data()
 {
-    QTest::addColumn<QString>("offset"); // as typed for a custom city
+    QTest::addColumn<QString>("offset");   // as typed for a custom city
     QTest::addColumn<QString>("slotTime"); // the empty text: nothing shows
 
     // Computer clock 2024-03-02 12:00, clock zone 9. Every fractional zone there is, both ends

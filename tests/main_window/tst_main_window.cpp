@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "clock.h"
+#include "japanese_fonts.h"
+#include "line_edit_whole.h"
 #include "main_window.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "window_fixture.h"
-#include "japanese_fonts.h"
-#include "line_edit_whole.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -189,7 +189,7 @@ void TestMainWindow::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parentName");
-    QTest::addColumn<QRect>("geometry"); // pixels: the design's twips / 15
+    QTest::addColumn<QRect>("geometry");   // pixels: the design's twips / 15
     QTest::addColumn<double>("pointSize"); // 0: the default font
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QColor>("background");
@@ -203,21 +203,20 @@ void TestMainWindow::controls_data()
                             << false << darkBlue;
     QTest::newRow("Frame3") << u"Frame3"_s << u"Picture1"_s << QRect(672, 24, 145, 121) << 0.0
                             << false << darkBlue;
-    QTest::newRow("Text19") << u"Text19"_s << u"Frame1"_s << QRect(8, 16, 129, 25) << 14.25
-                            << true << lightGreen;
-    QTest::newRow("Text23") << u"Text23"_s << u"Frame2"_s << QRect(8, 48, 129, 24) << 14.25
-                            << true << lightGreen;
-    QTest::newRow("Text27") << u"Text27"_s << u"Frame3"_s << QRect(8, 80, 129, 25) << 14.25
-                            << true << lightGreen;
-    QTest::newRow("Text10 name of slot 1") << u"Text10"_s << u"Form1"_s << QRect(8, 502, 81, 18)
-                                           << 9.75 << true << buttonFace;
-    QTest::newRow("Text18 name of slot 9") << u"Text18"_s << u"Form1"_s
-                                           << QRect(712, 502, 81, 18) << 9.75 << true
-                                           << buttonFace;
-    QTest::newRow("Text1 time of slot 1") << u"Text1"_s << u"Form1"_s << QRect(8, 520, 81, 21)
-                                          << 12.0 << false << window;
-    QTest::newRow("Text9 time of slot 9") << u"Text9"_s << u"Form1"_s << QRect(712, 520, 81, 21)
-                                          << 12.0 << false << window;
+    QTest::newRow("Text19") << u"Text19"_s << u"Frame1"_s << QRect(8, 16, 129, 25) << 14.25 << true
+                            << lightGreen;
+    QTest::newRow("Text23") << u"Text23"_s << u"Frame2"_s << QRect(8, 48, 129, 24) << 14.25 << true
+                            << lightGreen;
+    QTest::newRow("Text27") << u"Text27"_s << u"Frame3"_s << QRect(8, 80, 129, 25) << 14.25 << true
+                            << lightGreen;
+    QTest::newRow("Text10 name of slot 1")
+        << u"Text10"_s << u"Form1"_s << QRect(8, 502, 81, 18) << 9.75 << true << buttonFace;
+    QTest::newRow("Text18 name of slot 9")
+        << u"Text18"_s << u"Form1"_s << QRect(712, 502, 81, 18) << 9.75 << true << buttonFace;
+    QTest::newRow("Text1 time of slot 1")
+        << u"Text1"_s << u"Form1"_s << QRect(8, 520, 81, 21) << 12.0 << false << window;
+    QTest::newRow("Text9 time of slot 9")
+        << u"Text9"_s << u"Form1"_s << QRect(712, 520, 81, 21) << 12.0 << false << window;
     QTest::newRow("Command2") << u"Command2"_s << u"Form1"_s << QRect(808, 504, 49, 17) << 0.0
                               << false << QColor();
     QTest::newRow("Command1") << u"Command1"_s << u"Form1"_s << QRect(808, 525, 49, 17) << 0.0
@@ -255,12 +254,12 @@ void TestMainWindow::controls()
 void TestMainWindow::tabOrder()
 {
     const QStringList expected = {
-        u"Text1"_s,  u"Text2"_s,  u"Text3"_s,  u"Text4"_s,    u"Text5"_s,  u"Text6"_s,
-        u"Command1"_s, u"Text7"_s, u"Text8"_s, u"Text9"_s,  u"Command2"_s, u"Text10"_s,
-        u"Text11"_s, u"Text12"_s, u"Text13"_s, u"Text14"_s,   u"Text15"_s, u"Text16"_s,
-        u"Text17"_s, u"Text18"_s, u"Picture1"_s, u"Frame1"_s, u"Text19"_s, u"Text20"_s,
-        u"Text21"_s, u"Frame2"_s, u"Text22"_s, u"Text23"_s,   u"Text24"_s, u"Frame3"_s,
-        u"Text25"_s, u"Text26"_s, u"Text27"_s};
+        u"Text1"_s,    u"Text2"_s,  u"Text3"_s,    u"Text4"_s,  u"Text5"_s,    u"Text6"_s,
+        u"Command1"_s, u"Text7"_s,  u"Text8"_s,    u"Text9"_s,  u"Command2"_s, u"Text10"_s,
+        u"Text11"_s,   u"Text12"_s, u"Text13"_s,   u"Text14"_s, u"Text15"_s,   u"Text16"_s,
+        u"Text17"_s,   u"Text18"_s, u"Picture1"_s, u"Frame1"_s, u"Text19"_s,   u"Text20"_s,
+        u"Text21"_s,   u"Frame2"_s, u"Text22"_s,   u"Text23"_s, u"Text24"_s,   u"Frame3"_s,
+        u"Text25"_s,   u"Text26"_s, u"Text27"_s};
     QWidget *widget = m_window->findChild<QWidget *>(expected.first());
     QStringList chain;
     // The focus chain holds every widget; keep the named controls in the order met.
@@ -276,9 +275,11 @@ void TestMainWindow::timeTextsShowWhole()
 {
     // The widest texts of each form show whole: the box does not scroll them. (At twice the
     // density the scaling test tries every digit.)
-    const QList<std::pair<int, QString>> boxes = {
-        {1, u"28日 08:08"_s}, {9, u"00日 00:00"_s}, {20, u"08月28日(水)"_s},
-        {21, u"AM 08:08:08"_s}, {27, u"PM 00:00:00"_s}};
+    const QList<std::pair<int, QString>> boxes = {{1, u"28日 08:08"_s},
+                                                  {9, u"00日 00:00"_s},
+                                                  {20, u"08月28日(水)"_s},
+                                                  {21, u"AM 08:08:08"_s},
+                                                  {27, u"PM 00:00:00"_s}};
     writeFirstRunDefaults();
     m_window->load();
     m_window->timer().stop();
@@ -309,8 +310,8 @@ void TestMainWindow::boxesPaintEveryPixel()
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 if (image.pixelColor(x, y) == sentinel)
-                    QFAIL(qPrintable(u"%1 leaves (%2, %3) unpainted"_s.arg(box->objectName())
-                                         .arg(x).arg(y)));
+                    QFAIL(qPrintable(
+                        u"%1 leaves (%2, %3) unpainted"_s.arg(box->objectName()).arg(x).arg(y)));
             }
         }
     }
@@ -398,8 +399,8 @@ void TestMainWindow::firstRunDefaultsAtFixedInstant()
 void TestMainWindow::slotChoice_data()
 {
     QTest::addColumn<int>("slot");
-    QTest::addColumn<QString>("choice");   // tiiki<slot>; null: absent
-    QTest::addColumn<QString>("offset");   // the slot's custom offset; null: absent
+    QTest::addColumn<QString>("choice"); // tiiki<slot>; null: absent
+    QTest::addColumn<QString>("offset"); // the slot's custom offset; null: absent
     QTest::addColumn<QString>("clockZone");
     QTest::addColumn<QString>("expected"); // at 2024-03-02 08:30 local
 
@@ -407,27 +408,26 @@ void TestMainWindow::slotChoice_data()
     QTest::newRow("preset row 2: Tehran 3.5") << 3 << u"2"_s << none << u"9"_s << u"02日 03:00"_s;
     QTest::newRow("Dallas is -6") << 9 << u"4"_s << none << u"9"_s << u"01日 17:30"_s;
     QTest::newRow("choice absent: row 1") << 2 << none << none << u"9"_s << u"02日 00:30"_s;
-    QTest::newRow("choice a word: row 1") << 2 << u"Berlin"_s << none << u"9"_s
-                                          << u"02日 00:30"_s;
+    QTest::newRow("choice a word: row 1") << 2 << u"Berlin"_s << none << u"9"_s << u"02日 00:30"_s;
     QTest::newRow("choice 6: empty") << 2 << u"6"_s << none << u"9"_s << QString();
     QTest::newRow("choice 0: empty") << 2 << u"0"_s << none << u"9"_s << QString();
     QTest::newRow("custom 5.75") << 5 << u"5"_s << u"5.75"_s << u"9"_s << u"02日 05:15"_s;
-    QTest::newRow("custom offset absent: zone 0") << 5 << u"5"_s << none << u"9"_s
-                                                  << u"01日 23:30"_s;
-    QTest::newRow("custom offset a word: zone 0") << 5 << u"5"_s << u"abc"_s << u"9"_s
-                                                  << u"01日 23:30"_s;
+    QTest::newRow("custom offset absent: zone 0")
+        << 5 << u"5"_s << none << u"9"_s << u"01日 23:30"_s;
+    QTest::newRow("custom offset a word: zone 0")
+        << 5 << u"5"_s << u"abc"_s << u"9"_s << u"01日 23:30"_s;
     QTest::newRow("custom 14: empty") << 5 << u"5"_s << u"14"_s << u"9"_s << QString();
     QTest::newRow("custom -13: empty") << 5 << u"5"_s << u"-13"_s << u"9"_s << QString();
-    QTest::newRow("custom at the clock zone") << 4 << u"5"_s << u"+9"_s << u"9"_s
-                                              << u"02日 08:30"_s;
-    QTest::newRow("custom typed full-width") << 4 << u"5"_s << u"－５"_s << u"9"_s
-                                             << u"01日 18:30"_s;
+    QTest::newRow("custom at the clock zone")
+        << 4 << u"5"_s << u"+9"_s << u"9"_s << u"02日 08:30"_s;
+    QTest::newRow("custom typed full-width")
+        << 4 << u"5"_s << u"－５"_s << u"9"_s << u"01日 18:30"_s;
     QTest::newRow("clock zone 8") << 5 << u"1"_s << none << u"8"_s << u"02日 09:30"_s;
     QTest::newRow("clock zone absent: zone 0 empty") << 1 << u"1"_s << none << none << QString();
-    QTest::newRow("clock zone absent: others unshifted") << 9 << u"1"_s << none << none
-                                                         << u"02日 08:30"_s;
-    QTest::newRow("clock zone a word: custom 0 empty") << 6 << u"5"_s << u"0"_s << u"東京"_s
-                                                       << QString();
+    QTest::newRow("clock zone absent: others unshifted")
+        << 9 << u"1"_s << none << none << u"02日 08:30"_s;
+    QTest::newRow("clock zone a word: custom 0 empty")
+        << 6 << u"5"_s << u"0"_s << u"東京"_s << QString();
 }
 
 void TestMainWindow::slotChoice()
@@ -662,11 +662,10 @@ void TestMainWindow::popupPlacement_data()
     QTest::newRow("map 4") << only(4, u"TRUE"_s) << QStringList() << secondKind;
     QTest::newRow("map 1, others absent: every pass runs, maps 2 and 4 win")
         << QStringList{u"true"_s, u"-"_s, u"-"_s, u"-"_s} << QStringList() << secondKind;
-    QTest::newRow("map 3 and an unreadable map 2 key") << QStringList{
-        u"false"_s, u"yes"_s, u"true"_s, u"false"_s} << QStringList() << secondKind;
+    QTest::newRow("map 3 and an unreadable map 2 key")
+        << QStringList{u"false"_s, u"yes"_s, u"true"_s, u"false"_s} << QStringList() << secondKind;
     QTest::newRow("custom 5.5 named ニューデリー")
-        << only(1, u"true"_s)
-        << QStringList{u"pop1=3"_s, u"text21=5.5"_s, u"text22=ニューデリー"_s}
+        << only(1, u"true"_s) << QStringList{u"pop1=3"_s, u"text21=5.5"_s, u"text22=ニューデリー"_s}
         << QStringList{u"ニューデリー|03月02日(土)|AM 05:00:00"_s, tokyo, newYork};
     QTest::newRow("custom outside the catalogue shows its offset")
         << only(1, u"true"_s) << QStringList{u"pop1=3"_s, u"text21=14"_s, u"text22=どこか"_s}
@@ -679,8 +678,8 @@ void TestMainWindow::popupPlacement_data()
         << QStringList{london, tokyo, u"|03月01日(金)|PM 11:30:00"_s};
     QTest::newRow("choice a word: hidden") << only(1, u"true"_s) << QStringList{u"pop2=x"_s}
                                            << QStringList{london, u"hidden"_s, newYork};
-    QTest::newRow("choice 7: box untouched") << only(1, u"true"_s) << QStringList{u"pop1=7"_s}
-                                             << QStringList{u"||"_s, tokyo, newYork};
+    QTest::newRow("choice 7: box untouched")
+        << only(1, u"true"_s) << QStringList{u"pop1=7"_s} << QStringList{u"||"_s, tokyo, newYork};
 }
 
 void TestMainWindow::popupPlacement()

@@ -28,10 +28,10 @@ namespace {
 using Pairs = QStringList;
 
 const Pairs kFirstRunDefaults = {
-    u"tiiki1=1"_s, u"tiiki2=1"_s, u"tiiki3=1"_s, u"tiiki4=1"_s,   u"tiiki5=1"_s,
-    u"tiiki6=1"_s, u"tiiki7=1"_s, u"tiiki8=1"_s, u"tiiki9=1"_s,   u"option47=true"_s,
-    u"option48=true"_s, u"pop1=2"_s, u"pop2=2"_s, u"pop3=2"_s, u"text19=9"_s,
-    u"text20=東京"_s};
+    u"tiiki1=1"_s, u"tiiki2=1"_s,      u"tiiki3=1"_s,      u"tiiki4=1"_s,
+    u"tiiki5=1"_s, u"tiiki6=1"_s,      u"tiiki7=1"_s,      u"tiiki8=1"_s,
+    u"tiiki9=1"_s, u"option47=true"_s, u"option48=true"_s, u"pop1=2"_s,
+    u"pop2=2"_s,   u"pop3=2"_s,        u"text19=9"_s,      u"text20=東京"_s};
 
 Pairs operator+(Pairs a, const char16_t *pair)
 {
@@ -146,8 +146,8 @@ void TestRestore::restore_data()
         << Pairs{u"option47=true"_s} << presets << rowOnes + QList<int>{48, 52, 55, 58}
         << QList<int>{49, 53, 54} << Pairs() << 1
         << QStringList{u"hidden"_s, u"hidden"_s, u"hidden"_s}
-        << Pairs{u"option48=true"_s} + otherMapsFalse + emptyPopupCities
-               + Pairs{u"pop1=1"_s, u"pop2=1"_s, u"pop3=1"_s, u"tiiki1=1"_s, u"tiiki9=1"_s};
+        << Pairs{u"option48=true"_s} + otherMapsFalse + emptyPopupCities +
+               Pairs{u"pop1=1"_s, u"pop2=1"_s, u"pop3=1"_s, u"tiiki1=1"_s, u"tiiki9=1"_s};
     QTest::newRow("first-run defaults")
         << kFirstRunDefaults << presets << rowOnes + QList<int>{48, 53, 56, 59} << QList<int>{52}
         << Pairs() << 1 << QStringList{london, tokyo, newYork}
@@ -157,8 +157,8 @@ void TestRestore::restore_data()
         << Pairs() << 2 << QStringList{newYork, london, tokyo}
         << Pairs{u"option48=false"_s, u"option49=true"_s, u"option50=false"_s};
     QTest::newRow("all map flags false: no picture, no map option")
-        << kFirstRunDefaults + u"option48=false" + u"option49=false" + u"option50=false"
-               + u"option51=false"
+        << kFirstRunDefaults + u"option48=false" + u"option49=false" + u"option50=false" +
+               u"option51=false"
         << presets << QList<int>{53, 56, 59} << QList<int>{48, 49, 50, 51} << Pairs() << 0
         << QStringList{u"||"_s, u"||"_s, u"||"_s} // no pass runs: the boxes stay as created
         << Pairs{u"option48=false"_s, u"option51=false"_s, u"pop1=2"_s};
@@ -181,9 +181,8 @@ void TestRestore::restore_data()
         << QStringList{u"リオ|03月01日(金)|PM 08:30:00"_s, tokyo, newYork}
         << Pairs{u"pop1=3"_s, u"text21=-3"_s, u"text22=リオ"_s};
     QTest::newRow("pop2 absent: hidden, 1 stored")
-        << without(kFirstRunDefaults, u"pop2"_s) << presets
-        << QList<int>{55} << QList<int>{56} << Pairs() << 1
-        << QStringList{london, u"hidden"_s, newYork} << Pairs{u"pop2=1"_s};
+        << without(kFirstRunDefaults, u"pop2"_s) << presets << QList<int>{55} << QList<int>{56}
+        << Pairs() << 1 << QStringList{london, u"hidden"_s, newYork} << Pairs{u"pop2=1"_s};
 }
 
 void TestRestore::restore()

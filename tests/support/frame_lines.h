@@ -81,8 +81,8 @@ inline QString frameLineFault(QGroupBox *box)
         }
         // A label with a background of its own laid across the line is a caption of its own
         // (the computer clock's offset on the clock-zone frame) and breaks the line as one.
-        if (qobject_cast<QLabel *>(child) && child->autoFillBackground()
-            && drawn.top() <= line / ratio && drawn.bottom() >= lineBottom)
+        if (qobject_cast<QLabel *>(child) && child->autoFillBackground() &&
+            drawn.top() <= line / ratio && drawn.bottom() >= lineBottom)
             continue;
         if (drawn.top() < lineBottom)
             return u"%1 at %2, the line down to %3"_s.arg(child->objectName())
