@@ -16,7 +16,7 @@ struct Subsolar
     double longitude = 0;
 };
 
-// At `instant` (any time spec; it is taken as the instant it names).
+// At `instant`, in whatever zone or UTC it is given: only the instant it names counts.
 Subsolar subsolarPoint(const QDateTime &instant);
 
 } // namespace orvanta::sun

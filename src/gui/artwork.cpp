@@ -91,10 +91,41 @@ QImage globe(QSize size, const QColor &band)
 
 namespace {
 
+// What both icons share: square drawings made for the device pixels they are painted at,
+// centred in the rectangle asked for.
+class SquareIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap drawn = scaledPixmap(rect.size() * ratio, mode, state, ratio);
+        drawn.setDevicePixelRatio(ratio);
+        const QSize shown = drawn.deviceIndependentSize().toSize();
+        painter->drawPixmap(
+            QRect(QPoint(), shown).translated(rect.center() - QRect(QPoint(), shown).center()),
+            drawn);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    // What a window manager is offered for the window's icon, up to 64 px at 2x. Larger
+    // sizes are drawn only when asked for.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32),
+                QSize(48, 48), QSize(64, 64), QSize(128, 128)};
+    }
+};
+
 // Draws the globe at whatever pixel size Qt asks for (the window icon's sizes, a menu's
 // 16 px, twice that on a 2x screen) and keeps each drawing in the pixmap cache, which Qt
 // empties before the application object goes away.
-class GlobeIconEngine final : public QIconEngine
+class GlobeIconEngine final : public SquareIconEngine
 {
 public:
     explicit GlobeIconEngine(const QColor &band) : m_band(band) {}
@@ -115,29 +146,10 @@ public:
         return drawn;
     }
 
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    // The globe is drawn for the pixels asked for, whatever the screen's ratio.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal) override
     {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
-        drawn.setDevicePixelRatio(ratio);
-        const QSize shown = drawn.deviceIndependentSize().toSize();
-        painter->drawPixmap(
-            QRect(QPoint(), shown).translated(rect.center() - QRect(QPoint(), shown).center()),
-            drawn);
-    }
-
-    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
-    {
-        const int side = std::min(size.width(), size.height());
-        return QSize(side, side);
-    }
-
-    // What a window manager is offered for the window's icon, up to 64 px at 2x. Larger
-    // sizes are drawn only when asked for.
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
-    {
-        return {QSize(16, 16), QSize(24, 24), QSize(32, 32),
-                QSize(48, 48), QSize(64, 64), QSize(128, 128)};
+        return pixmap(size, mode, state);
     }
 
     QString key() const override { return QStringLiteral("orvanta-globe"); }
@@ -163,7 +175,7 @@ namespace {
 
 // The program's icon from the theme's drawings. The design follows the logical size, so a
 // 16-point icon on a 2x screen is the simplified face at 32 pixels rather than the full one.
-class ProgramIconEngine final : public QIconEngine
+class ProgramIconEngine final : public SquareIconEngine
 {
 public:
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode, QIcon::State, qreal scale) override
@@ -195,30 +207,6 @@ public:
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
         return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        QPixmap drawn = scaledPixmap(rect.size() * ratio, mode, state, ratio);
-        drawn.setDevicePixelRatio(ratio);
-        const QSize shown = drawn.deviceIndependentSize().toSize();
-        painter->drawPixmap(
-            QRect(QPoint(), shown).translated(rect.center() - QRect(QPoint(), shown).center()),
-            drawn);
-    }
-
-    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
-    {
-        const int side = std::min(size.width(), size.height());
-        return QSize(side, side);
-    }
-
-    // What a window manager is offered for the window's icon, up to 64 px at 2x.
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
-    {
-        return {QSize(16, 16), QSize(24, 24), QSize(32, 32),
-                QSize(48, 48), QSize(64, 64), QSize(128, 128)};
     }
 
     QString key() const override { return QStringLiteral("orvanta-program-icon"); }
