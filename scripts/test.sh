@@ -21,7 +21,10 @@ echo "== Sanitizer build (build-asan) =="
 cd "$top"
 cmake --preset asan >/dev/null
 cmake --build --preset asan --parallel "$jobs"
-ctest --preset asan --parallel "$jobs"
+# LeakSanitizer's own tracer now and then crashes at a process's exit on a loaded machine
+# ("Tracer caught signal 11"), with no report about the program; a test that fails again on
+# its second run still fails the command.
+ctest --preset asan --parallel "$jobs" --repeat until-pass:2
 
 echo "== Fuzzing (build-fuzz), ${FUZZ_SECONDS:-5} s per target =="
 cmake --preset fuzz >/dev/null
