@@ -83,6 +83,7 @@ void SplashWindow::showAndPaint()
     show();
     // The one pass over pending events, in which a key or a click may come.
     QCoreApplication::processEvents();
+    emit waitingForScreen();
     // The window system may expose the window a little later; wait for that, taking no
     // input meanwhile, so that the splash is on the screen before the routing starts. The
     // timer bounds the wait where no exposure ever comes.
