@@ -20,6 +20,7 @@ packages=(
   libnova-dev           # the sun's place, for the night side shaded on the map
   fonts-ipafont-gothic  # Japanese Gothic faces that stand in for the Windows Gothic font
   fontconfig
+  libfontconfig-dev     # the font configuration is read on a thread of its own at start
   tzdata                # real zone rules, so the tests can run the computer clock through a DST change
   xvfb                  # headless X server, for looking at real windows
   xauth

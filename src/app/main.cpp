@@ -16,14 +16,21 @@
 #include <QSessionManager>
 #include <QTranslator>
 
+#include <fontconfig/fontconfig.h>
+
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 int main(int argc, char *argv[])
 {
     if (const std::optional<int> answered = orvanta::answerWithoutDisplay(argc, argv))
         return *answered;
+
+    // Reading the system's font configuration takes about as long as starting the toolkit,
+    // and the first text needs it: read it beside the toolkit's start.
+    std::jthread fontConfiguration([] { FcInit(); });
 
     orvanta::preferX11UnderWayland();
     orvanta::sendRepaintsThroughSocket();
@@ -52,6 +59,7 @@ int main(int argc, char *argv[])
                                orvanta::SettingsStore::filePathFor(orvanta::keys::application()))))
         return 0;
 
+    fontConfiguration.join();
     orvanta::installJapaneseFonts();
 
     orvanta::SettingsStore store(orvanta::keys::application());

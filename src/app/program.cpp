@@ -22,6 +22,7 @@ Program::Program(SettingsStore &store, const Clock &clock)
 Program::~Program()
 {
     delete m_firstRun.data();
+    delete m_prepared.data();
     delete m_main.data();
 }
 
@@ -31,6 +32,7 @@ void Program::start()
     m_splash = std::make_unique<SplashWindow>(m_store);
     connect(m_splash.get(), &SplashWindow::firstRunRequested, this, &Program::showFirstRunDialog);
     connect(m_splash.get(), &SplashWindow::mainWindowRequested, this, &Program::showMainWindow);
+    connect(m_splash.get(), &SplashWindow::waitingForScreen, this, &Program::prepareMainWindow);
     m_splash->paintAndRoute();
     // Closed by now, and never opened again during the run.
     m_splash.reset();
@@ -48,6 +50,18 @@ void Program::showFirstRunDialog()
     m_firstRun->present();
 }
 
+void Program::prepareMainWindow()
+{
+    // Building the controls reads and writes nothing of the store and shows nothing, so it
+    // can fill the wait for the window system to draw the splash; the routing still decides,
+    // and the restore still runs only when it asks for the main window.
+    if (m_exiting || m_main || m_prepared ||
+        routeFor(m_settings.firstRunDone()) != Route::MainWindow)
+        return;
+    m_prepared = new MainWindow(m_store, m_clock);
+    m_prepared->prepare();
+}
+
 void Program::showMainWindow()
 {
     if (m_exiting)
@@ -60,7 +74,8 @@ void Program::showMainWindow()
         }
         return;
     }
-    m_main = new MainWindow(m_store, m_clock);
+    m_main = m_prepared ? m_prepared.data() : new MainWindow(m_store, m_clock);
+    m_prepared.clear();
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_main.data(), &MainWindow::closing, this, &Program::exit);
     m_main->load();
@@ -84,6 +99,8 @@ void Program::closeWindows()
 {
     if (m_splash)
         m_splash->close();
+    // Never shown: nothing to close, only to take away.
+    delete m_prepared.data();
     if (m_firstRun)
         m_firstRun->close();
     if (m_main) {

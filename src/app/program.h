@@ -56,6 +56,7 @@ signals:
 
 private:
     void showFirstRunDialog();
+    void prepareMainWindow();
     void showMainWindow();
     void closeWindows();
 
@@ -65,6 +66,8 @@ private:
     std::unique_ptr<SplashWindow> m_splash;
     QPointer<FirstRunDialog> m_firstRun;
     QPointer<MainWindow> m_main;
+    // Built while the splash waits for the screen, loaded only by the routing.
+    QPointer<MainWindow> m_prepared;
     bool m_exiting = false;
 };
 

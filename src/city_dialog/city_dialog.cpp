@@ -123,17 +123,7 @@ void CityDialog::buildControls()
     for (const form2::Label &c : form2::kLabels) {
         auto *label = new QLabel(c.caption.toString(), parentOf(c.frame));
         label->setObjectName(QStringLiteral("Label%1").arg(c.number));
-        QRect g = twipsRect(c.geometry);
-        const QSize hint = label->sizeHint();
-        // Labels follow their caption in the dialog font, so none is ever cut off.
-        if (hint.width() > g.width())
-            g.setWidth(hint.width());
-        // Centred on the design's row so that the glyphs are never clipped.
-        if (hint.height() > g.height()) {
-            g.translate(0, -(hint.height() - g.height()) / 2);
-            g.setHeight(hint.height());
-        }
-        label->setGeometry(g);
+        label->setGeometry(twipsRect(c.geometry));
         m_labels[c.number] = label;
     }
 
@@ -185,6 +175,35 @@ void CityDialog::buildControls()
         button->setGeometry(twipsRect(c.geometry));
         m_commands[c.number] = button;
     }
+}
+
+void CityDialog::fitLabelsToCaptions()
+{
+    for (const form2::Label &c : form2::kLabels) {
+        QLabel *label = m_labels[c.number];
+        QRect g = twipsRect(c.geometry);
+        const QSize hint = label->sizeHint();
+        // Labels follow their caption in the dialog font, so none is ever cut off.
+        if (hint.width() > g.width())
+            g.setWidth(hint.width());
+        // Centred on the design's row so that the glyphs are never clipped.
+        if (hint.height() > g.height()) {
+            g.translate(0, -(hint.height() - g.height()) / 2);
+            g.setHeight(hint.height());
+        }
+        label->setGeometry(g);
+    }
+}
+
+void CityDialog::showEvent(QShowEvent *event)
+{
+    // Measured at the first showing rather than at creation: the restore creates the dialog
+    // hidden at every start, and sixty captions laid out then would delay the main window.
+    if (!m_labelsFitted) {
+        fitLabelsToCaptions();
+        m_labelsFitted = true;
+    }
+    QWidget::showEvent(event);
 }
 
 void CityDialog::connectOperations()

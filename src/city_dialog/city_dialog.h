@@ -110,6 +110,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // Esc closes the dialog as its title bar's close button does.
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -119,6 +120,7 @@ private:
     CityDialog(SettingsStore &store, MainWindowSurface &surface, const Clock &clock);
 
     void buildControls();
+    void fitLabelsToCaptions();
     void connectOperations();
     // Tab order, Enter on buttons and the names that assistive technology reads
     // (city_dialog_access.cpp).
@@ -139,6 +141,7 @@ private:
     MainWindowSurface &m_surface;
     const Clock &m_clock;
     QLabel *m_computerClock = nullptr;
+    bool m_labelsFitted = false;
     std::array<QGroupBox *, 15> m_frames{};
     std::array<QButtonGroup *, 15> m_groups{}; // by frame; 0: the two hidden options
     std::array<QRadioButton *, 61> m_options{};
@@ -166,6 +169,9 @@ public:
         if (CityDialog *dialog = access())
             step(*dialog);
     }
+    // Builds the controls of the dialog that the next creating access will use, hidden and
+    // not yet filled from the store, so that the access only fills it.
+    void prepare();
     // The dialog if it exists, without creating it.
     CityDialog *existing() const { return m_dialog; }
     // Closes (and so destroys) the dialog if it exists.
@@ -179,6 +185,7 @@ private:
     MainWindowSurface &m_surface;
     const Clock &m_clock;
     QPointer<CityDialog> m_dialog;
+    QPointer<CityDialog> m_prepared;
 };
 
 } // namespace orvanta

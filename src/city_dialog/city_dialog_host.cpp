@@ -12,13 +12,21 @@ CityDialogHost::CityDialogHost(SettingsStore &store, MainWindowSurface &surface,
 CityDialogHost::~CityDialogHost()
 {
     delete m_dialog.data();
+    delete m_prepared.data();
+}
+
+void CityDialogHost::prepare()
+{
+    if (!m_dialog && !m_prepared)
+        m_prepared = new CityDialog(m_store, m_surface, m_clock);
 }
 
 CityDialog *CityDialogHost::access()
 {
     if (m_dialog)
         return m_dialog;
-    auto *dialog = new CityDialog(m_store, m_surface, m_clock);
+    auto *dialog = m_prepared ? m_prepared.data() : new CityDialog(m_store, m_surface, m_clock);
+    m_prepared.clear();
     m_dialog = dialog;
     // Forget it as it closes, not when its deferred deletion runs: the next access must
     // create a new one at once.

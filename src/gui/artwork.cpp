@@ -166,9 +166,11 @@ QImage programIconImage(int side, int scale)
     if (std::find(kIconSizes.begin(), kIconSizes.end(), side) == kIconSizes.end() ||
         (scale != 1 && scale != 2))
         return {};
+    // Named, so that the reader does not ask every image plugin whether it knows the file.
     return QImage(QStringLiteral(":/icons/%1x%1%2/apps/org.orvanta.Orvanta.png")
                       .arg(side)
-                      .arg(scale == 2 ? QStringLiteral("@2") : QString()));
+                      .arg(scale == 2 ? QStringLiteral("@2") : QString()),
+                  "PNG");
 }
 
 namespace {

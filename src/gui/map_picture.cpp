@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -172,7 +173,7 @@ std::optional<Source> inspect(const QString &filePath)
     return Source{std::move(contents->identity), std::move(contents->bytes), size};
 }
 
-int g_decodes = 0;
+std::atomic<int> g_decodes = 0;
 
 } // namespace
 
@@ -228,7 +229,10 @@ std::optional<QImage> Loader::loadIfChanged(const QString &filePath, qreal devic
         const Shown wanted{source->identity, shownRatio};
         if (wanted == m_handedOut)
             return std::nullopt;
-        if (std::optional<QImage> image = decode(*source)) {
+        std::optional<QImage> image = takePrefetched(filePath, ratio, source->identity);
+        if (!image)
+            image = decode(*source);
+        if (image) {
             m_handedOut = wanted;
             // Between 1.5 and 2 the painter would shrink the 2x picture by dropping pixels,
             // and thin coastlines with them: shrink it smoothly to the screen's pixels once.
@@ -243,6 +247,30 @@ std::optional<QImage> Loader::loadIfChanged(const QString &filePath, qreal devic
             break;
     }
     return std::nullopt;
+}
+
+void Loader::prefetch(const QString &filePath, qreal devicePixelRatio)
+{
+    m_prefetchPath = filePath;
+    m_prefetchRatio = devicePixelRatio;
+    m_prefetched = std::async(std::launch::async, [filePath, devicePixelRatio] {
+        std::optional<Source> source = choose(filePath, devicePixelRatio);
+        return source ? std::optional<Decoded>(Decoded{source->identity, decode(*source)})
+                      : std::nullopt;
+    });
+}
+
+std::optional<QImage> Loader::takePrefetched(const QString &filePath, qreal devicePixelRatio,
+                                             const FileIdentity &file)
+{
+    if (!m_prefetched.valid())
+        return std::nullopt;
+    // Taken once, whatever it holds: a later ask reads the file afresh.
+    const std::optional<Decoded> decoded = m_prefetched.get();
+    if (filePath != m_prefetchPath || devicePixelRatio != m_prefetchRatio || !decoded ||
+        decoded->file != file)
+        return std::nullopt;
+    return decoded->image;
 }
 
 int decodeCount()

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <future>
 #include <optional>
 
 namespace orvanta::map_picture {
@@ -75,8 +76,21 @@ public:
     // in the sharp partner falls back to `filePath`. On a screen between 1.5 and 2 the
     // sharp picture comes shrunk to the screen's own pixels, with that ratio set.
     std::optional<QImage> loadIfChanged(const QString &filePath, qreal devicePixelRatio);
+    // Reads and decodes the picture that loadIfChanged(filePath, devicePixelRatio) would, on a
+    // thread of its own, so that the start can build its windows meanwhile. The next
+    // loadIfChanged for the same file and ratio takes it, if the file is still the one read.
+    void prefetch(const QString &filePath, qreal devicePixelRatio);
 
 private:
+    struct Decoded
+    {
+        FileIdentity file;
+        std::optional<QImage> image;
+    };
+    // The prefetched picture for this file and ratio, if it was read from `file`.
+    std::optional<QImage> takePrefetched(const QString &filePath, qreal devicePixelRatio,
+                                         const FileIdentity &file);
+
     struct Shown
     {
         FileIdentity file;
@@ -84,6 +98,9 @@ private:
         bool operator==(const Shown &) const = default;
     };
     std::optional<Shown> m_handedOut;
+    QString m_prefetchPath;
+    qreal m_prefetchRatio = 0;
+    std::future<std::optional<Decoded>> m_prefetched;
 };
 
 // How many pictures this run has decoded: decoding is the costly step at start-up.

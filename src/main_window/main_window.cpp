@@ -320,6 +320,13 @@ void MainWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+void MainWindow::prepare()
+{
+    if (const int map = firstMapNotFalse(readMapFlags(m_settings)); map != 0)
+        m_mapPictures.prefetch(map_picture::path(map), devicePixelRatioF());
+    m_dialog.prepare();
+}
+
 void MainWindow::load()
 {
     if (m_loaded)

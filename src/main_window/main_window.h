@@ -48,6 +48,9 @@ public:
     MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Builds the city selection dialog's controls and starts decoding the stored map ahead of
+    // the restore, which then only fills the dialog and shows the picture; writes nothing.
+    void prepare();
     // Once per window: a second call does nothing.
     void load();
     bool isLoaded() const { return m_loaded; }

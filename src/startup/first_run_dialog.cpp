@@ -4,11 +4,11 @@
 
 #include "accessible_role.h"
 #include "artwork.h"
+#include "etched_frame.h"
 #include "first_run_layout.h"
 #include "japanese_fonts.h"
 #include "twips.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -36,7 +36,7 @@ FirstRunDialog::FirstRunDialog(SettingsStore &store) : m_settings(store)
     // The frame may be resized; the controls keep their design positions.
     resize(twipsToPixels(form3::kClientWidth), twipsToPixels(form3::kClientHeight));
 
-    auto *frame = new QGroupBox(this);
+    auto *frame = new EtchedFrame(QString(), this);
     frame->setObjectName(form3::kFrame.name.toString());
     frame->setGeometry(designRect(form3::kFrame));
 

@@ -3,12 +3,12 @@
 #include "splash_window.h"
 
 #include "artwork.h"
+#include "etched_frame.h"
 #include "japanese_fonts.h"
 #include "splash_layout.h"
 #include "twips.h"
 
 #include <QCoreApplication>
-#include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -49,7 +49,7 @@ SplashWindow::SplashWindow(SettingsStore &store) : m_settings(store)
     // Keys go to the window itself: none of its controls takes the focus.
     setFocusPolicy(Qt::StrongFocus);
 
-    m_frame = new QGroupBox(this);
+    m_frame = new EtchedFrame(QString(), this);
     m_frame->setObjectName(splash::kFrame.name.toString());
     m_frame->setGeometry(designRect(splash::kFrame).translated(kBorder, kBorder));
     m_frame->installEventFilter(this);
@@ -83,6 +83,7 @@ void SplashWindow::showAndPaint()
     show();
     // The one pass over pending events, in which a key or a click may come.
     QCoreApplication::processEvents();
+    emit waitingForScreen();
     // The window system may expose the window a little later; wait for that, taking no
     // input meanwhile, so that the splash is on the screen before the routing starts. The
     // timer bounds the wait where no exposure ever comes.

@@ -37,6 +37,9 @@ public:
 signals:
     void firstRunRequested();
     void mainWindowRequested();
+    // Shown, with its one pass over pending events done, while the window system has yet to
+    // put it on the screen: work that does not depend on the routing may run meanwhile.
+    void waitingForScreen();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

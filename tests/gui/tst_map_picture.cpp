@@ -40,6 +40,8 @@ private slots:
     void sharpPartner();
     void sharpPartnerIsAFifo();
     void loaderDecodesEachFileOnce();
+    void prefetchedPictureIsTheFileAsItLies_data();
+    void prefetchedPictureIsTheFileAsItLies();
     void shippedMaps();
     void paths();
 };
@@ -275,6 +277,49 @@ void TestMapPicture::loaderDecodesEachFileOnce()
     QVERIFY(QFile::remove(one));
     QVERIFY(!loader.loadIfChanged(one, 1.0));
     QCOMPARE(decodesSince(), 6);
+}
+
+void TestMapPicture::prefetchedPictureIsTheFileAsItLies_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<qreal>("askedRatio");
+    QTest::addColumn<int>("decodes");
+    QTest::newRow("unchanged: taken, decoded once") << false << 1.0 << 1;
+    QTest::newRow("replaced after the prefetch: read anew") << true << 1.0 << 2;
+    QTest::newRow("asked for another screen: read anew") << false << 2.0 << 2;
+}
+
+void TestMapPicture::prefetchedPictureIsTheFileAsItLies()
+{
+    QFETCH(bool, replaced);
+    QFETCH(qreal, askedRatio);
+    QFETCH(int, decodes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString one = dir.filePath(u"map1.jpg"_s);
+    writeFile(one, goodJpeg(QSize(120, 80), Qt::red));
+    writeFile(map_picture::sharpPath(one), goodJpeg(QSize(240, 160), Qt::red));
+
+    map_picture::Loader loader;
+    const int before = map_picture::decodeCount();
+    loader.prefetch(one, 1.0);
+    // The count rises as the decode begins, after the file has been read.
+    QTRY_COMPARE(map_picture::decodeCount() - before, 1);
+    if (replaced) {
+        writeFile(one, goodJpeg(QSize(120, 80), Qt::blue));
+        QFile file(one);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                 QFileDevice::FileModificationTime));
+    }
+    const std::optional<QImage> shown = loader.loadIfChanged(one, askedRatio);
+    QVERIFY(shown.has_value());
+    QCOMPARE(map_picture::decodeCount() - before, decodes);
+    const std::optional<QImage> expected =
+        map_picture::load(askedRatio == 1.0 ? one : map_picture::sharpPath(one));
+    QVERIFY(expected.has_value());
+    QCOMPARE(shown->size(), expected->size());
+    QCOMPARE(shown->pixel(shown->rect().center()), expected->pixel(expected->rect().center()));
 }
 
 // The build writes the four maps into the data folder before the tests run; the path

@@ -25,6 +25,7 @@
 #include <QLocalServer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +58,36 @@ int countWindows(const QString &name)
         n += w->objectName() == name ? 1 : 0;
     return n;
 }
+
+// Runs `act` while the splash waits for the window system to put it on the screen, after
+// the program has used that wait for its own work.
+class SplashWaitProbe final : public QObject
+{
+public:
+    explicit SplashWaitProbe(std::function<void()> act) : m_act(std::move(act))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *splash = qobject_cast<SplashWindow *>(watched);
+        if (splash && event->type() == QEvent::Show && !m_connected) {
+            m_connected = true;
+            connect(splash, &SplashWindow::waitingForScreen, this, [this] {
+                seen = true;
+                m_act();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_act;
+    bool m_connected = false;
+};
 
 // Acts on the splash the moment it is shown, that is, while it paints: a key press, a click
 // on its frame, or (for the record) nothing but noting that it was there.
@@ -222,6 +253,8 @@ private slots:
     void closingFirstRunDialogEndsWithNothingWritten();
     void flagTrueOpensMainWindow();
     void flagFalseOpensNothing();
+    void windowBuiltDuringSplashIsLoadedOnlyByRouting();
+    void exitDuringSplashLeavesNoWindowBuilt();
     void inputWhilePaintingOpensNextWindowOnce_data();
     void inputWhilePaintingOpensNextWindowOnce();
 
@@ -378,6 +411,52 @@ void TestProgram::flagFalseOpensNothing()
     verifyAllClosed();
     QCOMPARE(countWindows(u"Form1"_s), 0);
     QCOMPARE(countWindows(u"Form3"_s), 0);
+}
+
+void TestProgram::windowBuiltDuringSplashIsLoadedOnlyByRouting()
+{
+    put(keys::time(), keys::firstRunDone(), u"true"_s);
+    const auto storedBytes = [this] {
+        QFile file(m_store->filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = storedBytes();
+    QVERIFY(!before.isEmpty());
+    QPointer<MainWindow> builtAhead;
+    SplashWaitProbe probe([&] {
+        QCOMPARE(countWindows(u"Form1"_s), 1);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == u"Form1"_s)
+                builtAhead = qobject_cast<MainWindow *>(w);
+        }
+        QVERIFY(builtAhead && !builtAhead->isVisible() && !builtAhead->isLoaded());
+        // Nothing of the restore yet: no dialog, nothing written, not routed.
+        QCOMPARE(builtAhead->cityDialog().existing(), nullptr);
+        QCOMPARE(storedBytes(), before);
+        QCOMPARE(m_program->mainWindow(), nullptr);
+    });
+    m_program->start();
+    QVERIFY(probe.seen);
+    QVERIFY(builtAhead);
+    QCOMPARE(m_program->mainWindow(), builtAhead.data());
+    QVERIFY(builtAhead->isVisible() && builtAhead->isLoaded());
+    QVERIFY(builtAhead->cityDialog().existing());
+    QCOMPARE(countWindows(u"Form1"_s), 1);
+    QCOMPARE(countWindows(u"Form2"_s), 1);
+    QVERIFY(storedBytes() != before); // the restore wrote its choices
+}
+
+void TestProgram::exitDuringSplashLeavesNoWindowBuilt()
+{
+    put(keys::time(), keys::firstRunDone(), u"true"_s);
+    SplashWaitProbe probe([this] {
+        QCOMPARE(countWindows(u"Form1"_s), 1);
+        m_program->exit();
+    });
+    m_program->start();
+    QVERIFY(probe.seen);
+    verifyAllClosed();
+    QCOMPARE(countWindows(u"Form1"_s), 0);
 }
 
 void TestProgram::inputWhilePaintingOpensNextWindowOnce_data()
