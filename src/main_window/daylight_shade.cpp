@@ -257,17 +257,17 @@ bool DaylightShade::isMapKnown() const
 
 void DaylightShade::paintEvent(QPaintEvent *event)
 {
-    if (!isMapKnown())
-        return;
+    // An opaque widget draws every pixel it is asked for: an unknown map still shows, unshaded.
+    const bool known = isMapKnown();
     // Drawn whole here after a change that is not a minute's step, so that a hidden window
     // draws nothing and a move to a denser screen draws once at the new size.
-    if (!shadeFits()) {
+    if (known && !shadeFits()) {
         const qreal ratio = devicePixelRatioF();
         m_shade = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         m_shade.setDevicePixelRatio(ratio);
         m_stale = true;
     }
-    if (m_stale) {
+    if (known && m_stale) {
         drawNightShade(m_shade, maps::kMaps[m_map - 1].centreLongitude,
                        sun::subsolarPoint(m_instant));
         m_stale = false;
@@ -282,7 +282,8 @@ void DaylightShade::paintEvent(QPaintEvent *event)
         if (map.hasAlphaChannel())
             painter.fillRect(r, m_picture.palette().window());
         painter.drawPixmap(0, 0, map);
-        painter.drawImage(0, 0, m_shade);
+        if (known)
+            painter.drawImage(0, 0, m_shade);
     }
 }
 
