@@ -359,8 +359,8 @@ void TestDaylight::minuteStepShowsAWholeDrawing()
                          .toImage()
                          .convertToFormat(QImage::Format_RGB32));
     // Drawn in this thread: Qt's raster engine starts its pool of threads for a blend under
-    // a clip of many rectangles.
-    QCOMPARE(threads(), threadsBefore);
+    // a clip of many rectangles. (Pool threads of earlier paintings may end meanwhile.)
+    QCOMPARE_LE(threads(), threadsBefore);
 }
 
 void TestDaylight::menuOpensOverMapAndSlots()
