@@ -7,7 +7,9 @@
 #include "world_map.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -33,22 +35,6 @@ constexpr double kNightOpacity = 0.5;
 constexpr double kTwilightDepth = 12.0;
 
 constexpr int kRedrawMs = 60'000;
-
-// The latitude of a height on the shipped maps. Their projection is only known forwards, so
-// it is inverted by bisection: heights grow southwards, and Miller's is finite at the poles.
-double latitudeAt(double designY, double centreLongitude)
-{
-    double north = 90.0, south = -90.0;
-    // 180° / 2^24: far below a pixel.
-    for (int i = 0; i < 24; ++i) {
-        const double middle = (north + south) / 2;
-        if (maps::project(centreLongitude, middle, centreLongitude).y() < designY)
-            north = middle;
-        else
-            south = middle;
-    }
-    return (north + south) / 2;
-}
 
 } // namespace
 
@@ -91,7 +77,7 @@ QRegion drawNightShade(QImage &image, double centreLongitude, const sun::Subsola
     constexpr int kBlockRows = 16;
     constexpr int kJoinGap = 8;
     QList<QRect> changed;
-    std::vector<char> columns(width, 0);
+    std::vector<int> columns(width, 0);
     int blockTop = 0;
     const auto closeBlock = [&](int bottom) {
         int x = 0;
@@ -111,18 +97,75 @@ QRegion drawNightShade(QImage &image, double centreLongitude, const sun::Subsola
         std::fill(columns.begin(), columns.end(), 0);
         blockTop = bottom;
     };
+    // Along a row the depth only grows from the column under the sun to the one opposite, both
+    // ways round. So the day and the night are runs of one shade, found by bisection, and only
+    // the twilight between them is computed pixel by pixel.
+    const int sunColumn = int(std::max_element(cosHour.begin(), cosHour.end()) - cosHour.begin());
+    const int opposite = int(std::min_element(cosHour.begin(), cosHour.end()) - cosHour.begin());
+    const int eastward = (opposite - sunColumn + width) % width; // steps from one to the other
+    const int westward = width - eastward;
     for (int y = 0; y < image.height(); ++y) {
-        const double phi = latitudeAt((y + 0.5) * scaleY, centreLongitude) * kRadiansPerDegree;
+        const double phi = maps::latitudeAt((y + 0.5) * scaleY) * kRadiansPerDegree;
         const double a = std::sin(phi) * sinDelta;
         const double b = std::cos(phi) * cosDelta;
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const double depth = -(a + b * cosHour[x]) * stepsPerSine;
-            const QRgb shade = shades[std::size_t(std::clamp(depth, 0.0, 255.0))];
-            if (line[x] != shade) {
-                line[x] = shade;
-                columns[x] = 1;
+        const auto step = [&](int x) {
+            return int(std::clamp(-(a + b * cosHour[x]) * stepsPerSine, 0.0, 255.0));
+        };
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        int *marks = columns.data();
+        // Columns x0..x1 of the row, keeping note of those that change. The row and the notes
+        // never overlap; saying so lets the compiler vectorise the day's and night's runs.
+        const auto fill = [line, marks](int x0, int x1, QRgb shade) {
+            QRgb *__restrict to = line;
+            int *__restrict changed = marks;
+            for (int x = x0; x <= x1; ++x) {
+                changed[x] |= to[x] != shade;
+                to[x] = shade;
             }
+        };
+        const auto compute = [&](int x0, int x1) {
+            for (int x = x0; x <= x1; ++x) {
+                const QRgb shade = shades[std::size_t(step(x))];
+                marks[x] |= line[x] != shade;
+                line[x] = shade;
+            }
+        };
+        // Eastwards and westwards from the sun's column; both walks end beside the opposite
+        // column, and the first takes it in.
+        for (const int direction : {+1, -1}) {
+            const int length = direction > 0 ? eastward + 1 : westward;
+            const auto column = [&](int i) { return (sunColumn + direction * i + width) % width; };
+            const auto firstWhere = [&](auto &&holds) {
+                int low = 0, high = length;
+                while (low < high) {
+                    const int middle = (low + high) / 2;
+                    if (holds(step(column(middle))))
+                        high = middle;
+                    else
+                        low = middle + 1;
+                }
+                return low;
+            };
+            // The day up to the first column with any shade, the full night from the first
+            // with all of it.
+            const int dusk = firstWhere([](int s) { return s > 0; });
+            const int night = firstWhere([](int s) { return s == 255; });
+            // The walk's steps from..to-1 as columns in one or two runs from west to east.
+            const auto runs = [&](int from, int to, auto &&draw) {
+                if (from >= to)
+                    return;
+                int first = direction > 0 ? sunColumn + from : sunColumn - (to - 1);
+                int last = first + (to - from - 1);
+                const int turns = first >= 0 ? first / width : -((width - 1 - first) / width);
+                first -= turns * width;
+                last -= turns * width;
+                draw(first, std::min(last, width - 1));
+                if (last >= width)
+                    draw(0, last - width);
+            };
+            runs(0, dusk, [&](int x0, int x1) { fill(x0, x1, shades.front()); });
+            runs(dusk, night, compute);
+            runs(night, length, [&](int x0, int x1) { fill(x0, x1, shades.back()); });
         }
         if (y + 1 - blockTop == kBlockRows || y + 1 == image.height())
             closeBlock(y + 1);
@@ -132,14 +175,16 @@ QRegion drawNightShade(QImage &image, double centreLongitude, const sun::Subsola
     return region;
 }
 
-DaylightShade::DaylightShade(const Clock &clock, QWidget *picture)
-    : QWidget(picture), m_clock(clock)
+DaylightShade::DaylightShade(const Clock &clock, QLabel *picture)
+    : QWidget(picture), m_clock(clock), m_picture(*picture)
 {
     setObjectName(u"shdDaylight"_s);
     setAccessibleName(u"昼と夜"_s);
     setAccessibleDescription(u"地図の夜の側を影で示します"_s);
     // Clicks and the context menu belong to the map beneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It draws the map beneath itself, so Qt paints only this widget where it lies.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     hide();
     // Under the popup boxes, which the picture already holds.
     lower();
@@ -194,14 +239,15 @@ void DaylightShade::follow()
     }
     // A minute moves the twilight by about a pixel. Repainting only what changed keeps the
     // rest of the map and a whole picture's trip to the X server out of the minute's work;
-    // block by block, because Qt's raster engine hands a blend of more than about 64 lines
-    // to a pool of threads, which it would start afresh every minute.
+    // in one paint and one flush, since every flush wakes the X server.
     const QRegion changed = drawNightShade(m_shade, maps::kMaps[m_map - 1].centreLongitude,
                                            sun::subsolarPoint(m_instant));
     const qreal ratio = m_shade.devicePixelRatio();
+    QRegion logical;
     for (const QRect &r : changed)
-        repaint(QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio)
-                    .toAlignedRect());
+        logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio)
+                       .toAlignedRect();
+    update(logical);
 }
 
 bool DaylightShade::isMapKnown() const
@@ -209,24 +255,36 @@ bool DaylightShade::isMapKnown() const
     return m_map >= 1 && m_map <= int(maps::kMaps.size());
 }
 
-void DaylightShade::paintEvent(QPaintEvent *)
+void DaylightShade::paintEvent(QPaintEvent *event)
 {
-    if (!isMapKnown())
-        return;
+    // An opaque widget draws every pixel it is asked for: an unknown map still shows, unshaded.
+    const bool known = isMapKnown();
     // Drawn whole here after a change that is not a minute's step, so that a hidden window
     // draws nothing and a move to a denser screen draws once at the new size.
-    if (!shadeFits()) {
+    if (known && !shadeFits()) {
         const qreal ratio = devicePixelRatioF();
         m_shade = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         m_shade.setDevicePixelRatio(ratio);
         m_stale = true;
     }
-    if (m_stale) {
+    if (known && m_stale) {
         drawNightShade(m_shade, maps::kMaps[m_map - 1].centreLongitude,
                        sun::subsolarPoint(m_instant));
         m_stale = false;
     }
-    QPainter(this).drawImage(0, 0, m_shade);
+    QPainter painter(this);
+    const QPixmap map = m_picture.pixmap();
+    // Rectangle by rectangle: under a clip of one rectangle Qt's raster engine copies the
+    // opaque map and blends the shade in this thread; under a clip of many it hands the
+    // blend of more than about 64 lines to a pool of threads, started afresh every minute.
+    for (const QRect &r : event->region()) {
+        painter.setClipRect(r);
+        if (map.hasAlphaChannel())
+            painter.fillRect(r, m_picture.palette().window());
+        painter.drawPixmap(0, 0, map);
+        if (known)
+            painter.drawImage(0, 0, m_shade);
+    }
 }
 
 QAction *addDaylightItem(QMenu &menu, Settings &settings, DaylightShade &shade)

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace orvanta {
@@ -26,15 +27,16 @@ class Settings;
 // day, darker into the night. Returns where its pixels changed.
 QRegion drawNightShade(QImage &image, double centreLongitude, const sun::Subsolar &sun);
 
-// Lies over the map picture, under the popup boxes, and takes no input. It is drawn afresh
-// once a minute from the clock, not with every tick; a monotonic minute timer also brings
-// the first shading after a change of the computer's clock within a minute.
+// Lies over the map picture, under the popup boxes, and takes no input; it draws the picture's
+// map with the shade over it. It is drawn afresh once a minute from the clock, not with every
+// tick; a monotonic minute timer also brings the first shading after a change of the
+// computer's clock within a minute.
 class DaylightShade final : public QWidget
 {
     Q_OBJECT
 
 public:
-    DaylightShade(const Clock &clock, QWidget *picture);
+    DaylightShade(const Clock &clock, QLabel *picture);
 
     // The map that the picture now shows (1..4) and the picture's size in logical pixels.
     void showMap(int map, QSize pictureSize);
@@ -53,6 +55,7 @@ private:
     bool shadeFits() const; // m_shade has the widget's device pixels
 
     const Clock &m_clock;
+    const QLabel &m_picture;
     QTimer m_timer;
     bool m_on = false;
     int m_map = 0; // none shown yet

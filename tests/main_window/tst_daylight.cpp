@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -69,6 +70,7 @@ private slots:
     void sameShadeAtTwiceTheDensity();
     void minuteRepaintsOnlyTheTwilight();
     void redrawsByMinuteNotByTick();
+    void minuteStepShowsAWholeDrawing();
     void menuOpensOverMapAndSlots();
     void accessible();
 
@@ -325,6 +327,40 @@ void TestDaylight::redrawsByMinuteNotByTick()
     QVERIFY(timer.remainingTime() <= 60'000);
     timer.start(1); // what the minute brings, without waiting for it
     QTRY_VERIFY(luminance(map().pixelColor(greenwich)) < luminance(noon) * 7 / 10);
+}
+
+void TestDaylight::minuteStepShowsAWholeDrawing()
+{
+    m_clock.set(kEquinoxNoon);
+    loadWithDaylight(u"true"_s, 1);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QLabel *picture = m_window->picture();
+    // What the screen shows: the window's last painting, partial repaints included.
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        const QPoint at = picture->mapTo(m_window.get(), QPoint());
+        return m_window->screen()
+            ->grabWindow(m_window->winId(), at.x(), at.y(), picture->width(), picture->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = shown();
+    const auto threads = [] { return QDir(u"/proc/self/task"_s).count(); };
+    const qsizetype threadsBefore = threads();
+
+    // Ten minutes on, so that the twilight moves by a few pixels and only its bands repaint.
+    m_clock.set(kEquinoxNoon.addSecs(600));
+    m_window->daylightShade()->timer().start(1);
+    QTRY_VERIFY(shown() != before);
+    // The map beneath the bands and the popups over them, as a whole drawing gives them
+    // (where the window shows the picture: it is three pixels wider than the window).
+    const QImage screen = shown();
+    QCOMPARE(screen, picture->grab(QRect(QPoint(), screen.size()))
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32));
+    // Drawn in this thread: Qt's raster engine starts its pool of threads for a blend under
+    // a clip of many rectangles. (Pool threads of earlier paintings may end meanwhile.)
+    QCOMPARE_LE(threads(), threadsBefore);
 }
 
 void TestDaylight::menuOpensOverMapAndSlots()

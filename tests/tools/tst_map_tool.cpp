@@ -188,6 +188,8 @@ void TestMapTool::knownPoints()
     QVERIFY(!image.isNull());
     const double centre = maps::kMaps[map - 1].centreLongitude;
     const QPointF point = maps::project(longitude, latitude, centre) * scale;
+    // The shading finds each row's latitude through the inverse.
+    QVERIFY(std::abs(maps::latitudeAt(point.y() / scale) - latitude) < 1e-9);
     // The picture holds one turn of the earth from its west edge.
     const QPoint pixel(int(std::floor(std::fmod(point.x() + 2 * image.width(), image.width()))),
                        int(std::floor(point.y())));

@@ -108,6 +108,13 @@ QPointF project(double longitude, double latitude, double centreLongitude)
     return {x, y};
 }
 
+double latitudeAt(double y)
+{
+    const double miller = millerY(kTopLatitude) - y / kPixelsPerRadian;
+    const double phi = (std::atan(std::exp(miller / 1.25)) - std::numbers::pi / 4) / 0.4;
+    return phi * 180.0 / std::numbers::pi;
+}
+
 QList<QRectF> hourLabelPlates(const MapDesign &design)
 {
     QList<QRectF> plates;

@@ -36,6 +36,8 @@ inline constexpr std::array<MapDesign, 4> kMaps{{
 // Where a point of the earth falls on a map centred on `centreLongitude`, in pixels from
 // the picture's top-left corner; off the picture when it lies above or below the map.
 QPointF project(double longitude, double latitude, double centreLongitude);
+// The latitude at height `y` of a map, in pixels of kPictureSize: project's inverse.
+double latitudeAt(double y);
 
 // Where the hour labels of a map with hour meridians lie, west to east, in 1x pixels: one
 // plate per meridian, in the strip above the popup boxes. Needs the application object.
