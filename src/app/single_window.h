@@ -5,13 +5,17 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace orvanta {
 
 // One running copy per settings file: a second start asks the first, through a local socket
 // named after that file, to bring its window to the front, and ends. A start with another
 // XDG_CONFIG_HOME has another file, and so is a copy of its own.
+//
+// The socket is the system's own, watched by the event loop: the toolkit's network module
+// would bring Kerberos, GSSAPI and proxy libraries into every start for it, a tenth of the
+// time to the main window.
 class SingleWindow final : public QObject
 {
     Q_OBJECT
@@ -37,9 +41,13 @@ signals:
     void presentRequested();
 
 private:
+    // The socket's error when it cannot be bound, else 0.
+    int listenAt(const QString &socketPath);
     void accept();
 
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    QString m_path;
 };
 
 } // namespace orvanta

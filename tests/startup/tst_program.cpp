@@ -22,7 +22,6 @@
 #include <QGroupBox>
 #include <QLibraryInfo>
 #include <QLineEdit>
-#include <QLocalServer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -57,6 +56,16 @@ int countWindows(const QString &name)
     for (const QWidget *w : QApplication::topLevelWidgets())
         n += w->objectName() == name ? 1 : 0;
     return n;
+}
+
+// The address of the socket file at `path`, for tests that play another start.
+sockaddr_un unixAddress(const QString &path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return address;
 }
 
 // Runs `act` while the splash waits for the window system to put it on the screen, after
@@ -284,6 +293,8 @@ private slots:
     void toolkitTextsInJapanese();
     void secondStartPresentsFirst();
     void staleSocketDoesNotBlockStart();
+    void requestsAreWholeLines_data();
+    void requestsAreWholeLines();
     void secondStartOfProgram();
     void presentRestoresMinimisedWindow();
 
@@ -965,6 +976,13 @@ void TestProgram::secondStartPresentsFirst()
         QVERIFY(!second.isServing());
         QTRY_COMPARE(presented.size(), start);
     }
+    // An ending copy takes its socket away: the next start serves.
+    first.stopServing();
+    QVERIFY(!first.isServing());
+    QVERIFY(!QFileInfo::exists(path));
+    SingleWindow next;
+    QVERIFY(!next.handOverOrServe(path));
+    QVERIFY(next.isServing());
 }
 
 // A copy killed outright leaves its socket behind: the next start serves in its place.
@@ -975,11 +993,8 @@ void TestProgram::staleSocketDoesNotBlockStart()
         SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     QVERIFY(fd >= 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const sockaddr_un address = unixAddress(path);
+    QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
     ::close(fd);
     QVERIFY(QFileInfo::exists(path));
 
@@ -988,6 +1003,58 @@ void TestProgram::staleSocketDoesNotBlockStart()
     QVERIFY(next.isServing());
     SingleWindow later;
     QVERIFY(later.handOverOrServe(path));
+
+    // A socket path beyond the system's limit: the program still runs, a copy of its own.
+    SingleWindow alone;
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"^orvanta: a second start cannot find this copy"_s));
+    QVERIFY(!alone.handOverOrServe(runtime.filePath(QString(200, u'd') + u"/orvanta.socket"_s)));
+    QVERIFY(!alone.isServing());
+}
+
+// What an asking start sends counts only as whole "present" lines, however it comes in
+// pieces; a longer line is dropped with its connection, and the copy goes on serving.
+void TestProgram::requestsAreWholeLines_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<int>("presented");
+    QTest::newRow("one line") << QByteArrayList{"present\n"} << 1;
+    QTest::newRow("split") << QByteArrayList{"pre", "sent\n"} << 1;
+    QTest::newRow("two lines") << QByteArrayList{"present\npresent\n"} << 2;
+    QTest::newRow("no line end") << QByteArrayList{"present"} << 0;
+    QTest::newRow("other line") << QByteArrayList{"presently\n", "quit\n"} << 0;
+    // Dropped before its line ends: what follows is never read.
+    QTest::newRow("too long") << QByteArrayList{QByteArray(200, 'x'), "\npresent\n"} << 0;
+}
+
+void TestProgram::requestsAreWholeLines()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(int, presented);
+    QTemporaryDir runtime;
+    const QString path =
+        SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
+    SingleWindow copy;
+    QVERIFY(!copy.handOverOrServe(path));
+    QSignalSpy spy(&copy, &SingleWindow::presentRequested);
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    const sockaddr_un address = unixAddress(path);
+    QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    for (const QByteArray &piece : pieces) {
+        const ssize_t sent = ::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL);
+        // Only a dropped connection may refuse a piece.
+        QVERIFY(sent == ssize_t(piece.size()) || errno == EPIPE || errno == ECONNRESET);
+        QTest::qWait(20); // each piece read by itself
+    }
+    ::close(fd);
+    // A known-good request after it: once that is seen, everything before it has been read.
+    SingleWindow later;
+    QVERIFY(later.handOverOrServe(path));
+    QTRY_COMPARE(spy.size(), presented + 1);
+    QTest::qWait(50);
+    QCOMPARE(spy.size(), presented + 1);
 }
 
 // The real program: a second start ends at once and leaves the first running; --new-window
