@@ -199,7 +199,11 @@ Entries entriesOf(QByteArrayView bytes)
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         if (line.startsWith('[')) {
-            const QByteArrayView header = trimEnd(line);
+            // After the closing bracket the format takes only spaces and tabs; a header
+            // followed by a form feed, say, is refused with the entries under it.
+            QByteArrayView header = line;
+            while (!header.isEmpty() && (header.back() == ' ' || header.back() == '\t'))
+                header.chop(1);
             const QByteArrayView name = header.sliced(1, std::max<qsizetype>(header.size() - 2, 0));
             group.reset();
             if (header.endsWith(']') && isName(name))
