@@ -55,7 +55,7 @@ int main()
     };
     const Case cases[] = {
         {"typical (46 keys)", fileOfKeys(1500)},
-        {"at the limit", fileOfKeys(SettingsStore::MaxFileSize)},
+        {"at the limit", fileOfKeys(SettingsStore::MaxSavedSize)},
         {"17.6 MB, over the limit", fileOfKeys(17600000)},
     };
     for (const Case &c : cases) {

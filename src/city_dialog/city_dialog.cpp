@@ -224,7 +224,7 @@ void CityDialog::connectOperations()
     }
     connect(m_commands[form2::kCloseButton], &QPushButton::clicked, this, &QWidget::close);
     connect(m_commands[form2::kClockZoneChangeButton], &QPushButton::clicked, this,
-            [this] { setClockZoneReadOnly(false); });
+            &CityDialog::unlockClockZone);
     connect(m_commands[form2::kClockZoneOkButton], &QPushButton::clicked, this,
             &CityDialog::confirmClockZone);
 }
@@ -374,6 +374,19 @@ void CityDialog::setClockZoneReadOnly(bool readOnly)
     for (QLineEdit *box : boxes)
         box->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
     m_commands[form2::kClockZoneOkButton]->setVisible(!readOnly);
+}
+
+void CityDialog::unlockClockZone()
+{
+    // Locked, the boxes show the stored zone; another copy or a hand edit may have stored
+    // another one since the dialog opened, and that is the one to edit. Once editable they
+    // hold what the user types.
+    if (m_commands[form2::kClockZoneOkButton]->isHidden()) {
+        m_settings.takeInChanges();
+        showText(m_texts[form2::kClockZoneOffsetBox], m_settings.clockZoneText());
+        showText(m_texts[form2::kClockZoneNameBox], m_settings.clockZoneName());
+    }
+    setClockZoneReadOnly(false);
 }
 
 void CityDialog::confirmClockZone()

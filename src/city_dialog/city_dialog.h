@@ -129,6 +129,7 @@ private:
 
     void chooseSlotRow(int slot, int row);
     void enterSlotCity(int slot);
+    void unlockClockZone();
     void confirmClockZone();
     void chooseMap(int map);
     void choosePopupRow(int popup, int row);

@@ -96,6 +96,10 @@ public:
     // save when the outermost batch ends.
     [[nodiscard]] SettingsStore::Batch batch() const { return SettingsStore::Batch(m_store); }
 
+    // Takes in what another copy or a hand edit changed in the file: what an action that
+    // holds no batch (the tick, a menu's opening) calls before it reads.
+    void takeInChanges() const { m_store.takeInChanges(); }
+
     // What the store holds now. The reference stays valid; what it shows may be made anew by
     // the next call after a write.
     const Readings &readings() const;

@@ -33,11 +33,8 @@ namespace {
 // may well be.
 constexpr QLatin1StringView TemporaryInfix(".saving-");
 
-// How long a save waits for another running copy to finish its own. A holder that died has
-// lost its lock already; this only bounds the wait behind a live copy in a slow save. Two
-// fsyncs on a busy or network home can take over a second, and a save that stops waiting
-// too soon may lose the other copy's write.
-constexpr int LockWaitMs = 3000;
+// How long clearing away a killed save's leftovers at start waits for another copy's save.
+constexpr int CleanUpLockWaitMs = 50;
 
 QString errnoText(int code)
 {
@@ -50,15 +47,22 @@ bool writableByUs(const QByteArray &path)
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
 }
 
-qint64 nanoseconds(const struct timespec &time)
-{
-    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 FileStamp stampOf(const struct stat &info)
 {
-    return FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
-                     nanoseconds(info.st_ctim)};
+    return FileStamp{info.st_dev,         info.st_ino,          info.st_size,
+                     info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ctim.tv_sec,
+                     info.st_ctim.tv_nsec};
+}
+
+// The stamp of what stands at `path` now, following links; none when nothing does.
+std::optional<FileStamp> stampAt(const QByteArray &path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return stampOf(info);
 }
 
 // Writes `data` to the new file `fd` and makes it durable; 0 or the errno of the failure.
@@ -151,14 +155,14 @@ SettingsFile::Contents SettingsFile::load() const
         result.reason = errnoText(EFBIG);
         return std::move(result);
     };
-    if (info.st_size > MaxSize)
+    if (info.st_size > MaxReadSize)
         return tooLarge();
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             bytes.append(buffer, n);
-            if (bytes.size() > MaxSize)
+            if (bytes.size() > MaxReadSize)
                 return tooLarge();
         } else if (n == 0) {
             break;
@@ -196,12 +200,7 @@ SettingsFile::Contents SettingsFile::load() const
 
 std::optional<FileStamp> SettingsFile::stamp() const
 {
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0)
-        return std::nullopt;
-    return stampOf(info);
+    return stampAt(QFile::encodeName(m_path));
 }
 
 std::optional<QString> SettingsFile::keepAsBackup(QString *reason) const
@@ -222,18 +221,21 @@ std::optional<FileFault> SettingsFile::makeFolder() const
     return makeFolderOf(m_path);
 }
 
-std::optional<FileFault> SettingsFile::replace(const QString &target, const QByteArray &data) const
+SettingsFile::Replaced SettingsFile::replace(const QString &target, const QByteArray &data,
+                                             const std::optional<FileStamp> &base) const
 {
     const QByteArray targetPath = QFile::encodeName(target);
+    if (data.size() > MaxSavedSize)
+        return {false, FileFault{target, errnoText(EFBIG)}};
     struct stat existing
     {
     };
     const bool exists = ::stat(targetPath.constData(), &existing) == 0;
     // Renaming would replace a file that its owner made read-only.
     if (exists && !writableByUs(targetPath))
-        return FileFault{target, errnoText(errno)};
+        return {false, FileFault{target, errnoText(errno)}};
     if (std::optional<FileFault> fault = makeFolderOf(target))
-        return fault;
+        return {false, fault};
     const int mode = exists ? int(existing.st_mode & 07777) : 0666;
 
     // A temporary file beside `target`, made durable before it is renamed over it.
@@ -250,15 +252,20 @@ std::optional<FileFault> SettingsFile::replace(const QString &target, const QByt
         code = writeDurably(fd, data);
         if (::close(fd) != 0 && code == 0)
             code = errno;
-        if (code == 0 && ::rename(temporary.constData(), targetPath.constData()) != 0)
+        // The fsyncs above may take long; a hand that changed the file meanwhile is not
+        // written over. (Other copies wait for the lock that the caller holds.)
+        const bool changed = code == 0 && stampAt(targetPath) != base;
+        if (code == 0 && !changed && ::rename(temporary.constData(), targetPath.constData()) != 0)
             code = errno;
-        if (code != 0)
+        if (code != 0 || changed)
             ::unlink(temporary.constData());
+        if (changed)
+            return {true, std::nullopt};
     }
     if (code != 0) {
         const bool folderRefuses =
             (code == EACCES || code == EPERM || code == EROFS) && !writableByUs(folderPath);
-        return FileFault{folderRefuses ? folder : target, errnoText(code)};
+        return {false, FileFault{folderRefuses ? folder : target, errnoText(code)}};
     }
     // The rename itself is durable only once the folder is.
     const int folderFd = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -266,7 +273,7 @@ std::optional<FileFault> SettingsFile::replace(const QString &target, const QByt
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    return std::nullopt;
+    return {};
 }
 
 // A save killed between creating its temporary file and renaming it leaves the file behind.
@@ -292,7 +299,7 @@ void SettingsFile::removeLeftoverTemporaries(const QString &target) const
     }
     if (leftovers.isEmpty())
         return;
-    const SaveLock lock(*this);
+    const SaveLock lock(*this, CleanUpLockWaitMs);
     if (!lock.held())
         return;
     for (const QByteArray &path : std::as_const(leftovers)) {
@@ -305,26 +312,58 @@ void SettingsFile::removeLeftoverTemporaries(const QString &target) const
     }
 }
 
-SettingsFile::SaveLock::SaveLock(const SettingsFile &file)
+SettingsFile::SaveLock::SaveLock(const SettingsFile &file, int waitMs)
 {
-    const QByteArray path = QFile::encodeName(file.path() + u".lock"_s);
-    const int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    m_fd = ::open(path.constData(), O_RDWR | flags, 0600);
-    // Another user's lock file (a copy once run through sudo) still takes a lock for reading.
-    if (m_fd < 0 && errno == EACCES)
-        m_fd = ::open(path.constData(), O_RDONLY | flags, 0600);
+    const QString lockPath = file.path() + u".lock"_s;
+    const QByteArray path = QFile::encodeName(lockPath);
+    // Not following a link, not blocking on a FIFO, not taking a terminal.
+    m_fd = ::open(path.constData(),
+                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    const int openError = errno;
     struct stat info
     {
     };
-    if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return;
+    QString refusal;
+    if (m_fd >= 0 && ::fstat(m_fd, &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            refusal = u"通常のファイルではありません"_s;
+        else if (info.st_uid != ::geteuid())
+            refusal = u"ほかのユーザーのファイルです"_s;
+    } else if (m_fd >= 0) {
+        refusal = errnoText(errno);
+    } else if (::lstat(path.constData(), &info) == 0) {
+        // Something stands there that cannot be opened as our lock: a folder, a link, a file
+        // that only another user may read.
+        refusal = S_ISLNK(info.st_mode)   ? u"シンボリックリンクです"_s
+                  : S_ISDIR(info.st_mode) ? errnoText(EISDIR)
+                                          : errnoText(openError);
+    }
+    if (!refusal.isEmpty())
+        m_lockFileFault = FileFault{lockPath, refusal};
+    if (m_fd < 0 || !refusal.isEmpty()) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        // The folder serialises as well: every copy that finds the lock file unusable meets
+        // the others here. Nothing at all to lock (no folder yet) leaves the save to fail on
+        // its own.
+        const QString folder = QFileInfo(file.path()).path();
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0) {
+            m_unlockable = FileFault{folder, errnoText(errno)};
+            return;
+        }
+    }
     int pauseMs = 1;
-    for (int waitedMs = 0;; waitedMs += pauseMs, pauseMs = std::min(pauseMs * 2, 16)) {
+    for (int waitedMs = 0;; waitedMs += pauseMs, pauseMs = std::min(pauseMs * 2, 8)) {
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
             m_held = true;
             return;
         }
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waitedMs >= LockWaitMs)
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            m_unlockable = FileFault{lockPath, errnoText(errno)};
+            return;
+        }
+        if (waitedMs >= waitMs)
             return;
         ::usleep(useconds_t(pauseMs) * 1000);
     }

@@ -21,14 +21,17 @@ struct KeyFileDeleter
 // A parsed key file, as GLib holds it.
 using KeyFile = std::unique_ptr<_GKeyFile, KeyFileDeleter>;
 
-// What identifies one version of the file on disk.
+// What identifies one version of the file on disk. The times are kept as the system gives
+// them, seconds and nanoseconds apart: in nanoseconds alone a date after 2262 overflows.
 struct FileStamp
 {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
+    qint64 modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    qint64 changedSeconds = 0;
+    long changedNanoseconds = 0;
     bool operator==(const FileStamp &) const = default;
 };
 
@@ -46,8 +49,11 @@ struct FileFault
 class SettingsFile
 {
 public:
-    // Settings files beyond this size are no settings this program wrote.
-    static constexpr qint64 MaxSize = 1 << 20;
+    // A save never makes the file larger than MaxSavedSize, and a file up to MaxReadSize is
+    // read: what the program wrote it can always read again, a hand edit included. Files
+    // beyond MaxReadSize are no settings this program wrote.
+    static constexpr qint64 MaxSavedSize = 1 << 20;
+    static constexpr qint64 MaxReadSize = 2 * MaxSavedSize;
 
     enum class State { Absent, Loaded, NotRegular, Unreadable, NotText, TooLarge };
     struct Contents
@@ -64,8 +70,8 @@ public:
     explicit SettingsFile(const QString &path);
     QString path() const { return m_path; }
 
-    // The file as it is on disk now. A FIFO or a device is not opened, a file over MaxSize is
-    // not read.
+    // The file as it is on disk now. A FIFO or a device is not opened, a file over MaxReadSize
+    // is not read.
     Contents load() const;
     std::optional<FileStamp> stamp() const;
 
@@ -77,8 +83,15 @@ public:
     std::optional<FileFault> makeFolder() const;
     // Replaces `target` (the path, or the file its link names) with `data`, so that it holds
     // the old or the new text whenever the program is killed. A file that its owner made
-    // read-only is not replaced.
-    std::optional<FileFault> replace(const QString &target, const QByteArray &data) const;
+    // read-only is not replaced, nor one that is no longer the version `base` (none: no file)
+    // that `data` was made from: a hand edit in the meantime is read and merged first.
+    struct Replaced
+    {
+        bool changedMeanwhile = false; // nothing was written; read the file again
+        std::optional<FileFault> fault;
+    };
+    Replaced replace(const QString &target, const QByteArray &data,
+                     const std::optional<FileStamp> &base) const;
 
     // Removes what saves of this program killed mid-way left beside the path and `target`.
     void removeLeftoverTemporaries(const QString &target) const;
@@ -89,21 +102,30 @@ private:
 
 // Serialises the read, merge and rename of running copies of the program, so that none loses
 // another's write. flock() is dropped by the kernel when its holder ends, however it ends, so a
-// lock file left behind never blocks anyone; a lock that cannot be had in time (a copy stuck
-// in a slow save, a folder where the lock file should be) leaves the save unserialised rather
-// than stalling the window.
+// lock file left behind never blocks anyone. The lock is taken on <file>.lock; where something
+// else stands at that name (a folder, a FIFO, a link, another user's file) it is taken on the
+// settings folder itself, so that a save is never made unserialised. A lock that cannot be had
+// within `waitMs` (a copy stuck in a slow save) is not held: the caller tries again later.
 class SettingsFile::SaveLock
 {
 public:
-    explicit SaveLock(const SettingsFile &file);
+    SaveLock(const SettingsFile &file, int waitMs);
     ~SaveLock();
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
     bool held() const { return m_held; }
+    // Not held because another copy holds it: worth trying again shortly.
+    bool busy() const { return !m_held && !m_unlockable; }
+    // Why no lock at all could be taken, when none could.
+    const std::optional<FileFault> &unlockable() const { return m_unlockable; }
+    // Why the lock file itself could not serve, when the folder stood in for it.
+    const std::optional<FileFault> &lockFileFault() const { return m_lockFileFault; }
 
 private:
     int m_fd = -1;
     bool m_held = false;
+    std::optional<FileFault> m_unlockable;
+    std::optional<FileFault> m_lockFileFault;
 };
 
 } // namespace orvanta

@@ -4,11 +4,15 @@
 
 #include "settings_text.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <glib.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -33,11 +37,20 @@ QString saveFaultMessage(const QString &file, const FileFault &fault)
     return u"設定を保存できません: %1\n%2"_s.arg(QDir::toNativeSeparators(file), cause);
 }
 
+// Told once a run: saves go on, serialised on the settings folder instead.
+QString lockFaultMessage(const FileFault &fault)
+{
+    return u"設定のロックファイルを使えません: %1\n%2\n保存は設定フォルダーのロックで続けます。"_s
+        .arg(QDir::toNativeSeparators(fault.where), fault.reason);
+}
+
 } // namespace
 
 SettingsStore::Batch::Batch(SettingsStore &store) : m_store(store)
 {
-    ++m_store.m_batchDepth;
+    // An action decides from what the file holds now, not from what this run last saw.
+    if (++m_store.m_batchDepth == 1)
+        m_store.refresh();
 }
 
 SettingsStore::Batch::~Batch()
@@ -86,12 +99,31 @@ SettingsStore::SettingsStore(const QString &application)
 void SettingsStore::setFaultHandler(FaultHandler handler)
 {
     m_onFault = std::move(handler);
-    // A fault found at start, before anyone could be told.
-    if (m_onFault && !m_untoldFault.isEmpty())
-        m_onFault(std::exchange(m_untoldFault, QString()));
+    // Faults found at start, before anyone could be told.
+    if (m_onFault) {
+        for (const QString &message : std::exchange(m_untold, QStringList()))
+            m_onFault(message);
+    }
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore()
+{
+    // The exit's last chance for a save that waited on another copy.
+    if (!m_pending.isEmpty() && m_batchDepth == 0)
+        save(FinalLockWaitMs);
+}
+
+void SettingsStore::takeInChanges()
+{
+    refresh();
+}
+
+bool SettingsStore::savePending(int lockWaitMs)
+{
+    if (!m_pending.isEmpty() && m_batchDepth == 0)
+        save(lockWaitMs);
+    return m_pending.isEmpty();
+}
 
 QString SettingsStore::filePathFor(const QString &application)
 {
@@ -119,7 +151,10 @@ void SettingsStore::write(const QString &section, const QString &key, const QStr
     if (!unchanged) {
         m_values.insert(name, value);
         ++m_revision;
-        m_pending.insert(name, {section.toLower(), key.toLower()});
+        const bool known = std::any_of(m_pending.cbegin(), m_pending.cend(),
+                                       [&name](const PendingEntry &e) { return e.name == name; });
+        if (!known)
+            m_pending.append({name, section.toLower(), key.toLower()});
     }
     if (m_batchDepth == 0)
         save();
@@ -134,41 +169,60 @@ void SettingsStore::adopt(KeyFile document)
 {
     GKeyFile *file = document.get();
     QHash<QString, QString> values;
-    QHash<QString, QList<std::pair<QByteArray, QByteArray>>> odd;
-    QList<std::pair<QString, QString>> oddValues;
+    QHash<QString, Spelling> homes;
+    QHash<QString, QList<Spelling>> odd;
+    QHash<QString, QByteArray> groupSpellings;
+    struct OddEntry
+    {
+        QString name;
+        QString value;
+        Spelling spelling;
+    };
+    QList<OddEntry> oddEntries;
     gchar **groups = g_key_file_get_groups(file, nullptr);
     for (gchar **group = groups; *group; ++group) {
+        // As spelled: QString::fromUtf8 would drop a leading U+FEFF and so make "\uFEFFtime"
+        // the same group as "time".
+        const QString groupSpelled = settings_text::utf8Text(*group);
+        const QString section = groupSpelled.toLower();
+        if (!groupSpellings.contains(section) || groupSpelled == section)
+            groupSpellings.insert(section, QByteArray(*group));
         gchar **keys = g_key_file_get_keys(file, *group, nullptr, nullptr);
         for (gchar **key = keys; key && *key; ++key) {
-            // As spelled: QString::fromUtf8 would drop a leading U+FEFF and so make "\uFEFFtime"
-            // the same group as "time".
-            const QString spelled =
-                settings_text::utf8Text(*group) + u'/' + settings_text::utf8Text(*key);
+            const QString spelled = groupSpelled + u'/' + settings_text::utf8Text(*key);
             const QString name = spelled.toLower();
             gchar *raw = g_key_file_get_value(file, *group, *key, nullptr);
             const QString value = settings_text::decodedValue(raw);
             g_free(raw);
+            const Spelling spelling{QByteArray(*group), QByteArray(*key)};
             if (spelled == name) {
                 values.insert(name, value);
+                homes.insert(name, spelling);
             } else {
-                odd[name].append({QByteArray(*group), QByteArray(*key)});
-                oddValues.append({name, value});
+                oddEntries.append({name, value, spelling});
             }
         }
         g_strfreev(keys);
     }
     g_strfreev(groups);
-    // The lower-case spelling, which this store writes, wins over hand-made ones.
-    for (const auto &[name, value] : std::as_const(oddValues)) {
-        if (!values.contains(name))
-            values.insert(name, value);
+    // The lower-case spelling, which this store writes, wins over hand-made ones; of those,
+    // the first in the file.
+    for (const OddEntry &entry : std::as_const(oddEntries)) {
+        if (!values.contains(entry.name)) {
+            values.insert(entry.name, entry.value);
+            homes.insert(entry.name, entry.spelling);
+        } else {
+            odd[entry.name].append(entry.spelling);
+        }
     }
 
     m_document = std::move(document);
+    m_homes = std::move(homes);
     m_oddSpellings = std::move(odd);
+    m_groups = std::move(groupSpellings);
     // What this run wrote and has not saved yet goes over what the file holds.
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-        values.insert(it.key(), m_values.value(it.key()));
+    for (const PendingEntry &entry : std::as_const(m_pending))
+        values.insert(entry.name, m_values.value(entry.name));
     if (values != m_values) {
         m_values = std::move(values);
         ++m_revision;
@@ -197,7 +251,7 @@ void SettingsStore::refresh()
     m_target = disk.target;
 }
 
-void SettingsStore::save()
+void SettingsStore::save(int lockWaitMs)
 {
     // The file stays as the user left it until a later run has read it.
     if (m_readOnlyRun)
@@ -206,59 +260,116 @@ void SettingsStore::save()
         reportFault(*fault);
         return;
     }
-    const SettingsFile::SaveLock lock(m_file);
-
-    // The file as it is on disk now is the base, so that another copy's choices stay.
-    QString target = m_target;
-    if (m_file.stamp() != m_stamp || !m_stamp) {
-        SettingsFile::Contents disk = m_file.load();
-        target = disk.target;
-        switch (disk.state) {
-        case SettingsFile::State::Loaded:
-            adopt(std::move(disk.document));
-            m_stamp = disk.stamp;
-            break;
-        case SettingsFile::State::Absent:
-            break;
-        case SettingsFile::State::NotText: {
-            // Never replace a file that could not be kept.
-            QString reason;
-            if (!keepAsBackup(&reason)) {
-                reportFault({m_path, reason});
-                return;
-            }
-            target = m_path;
-            break;
-        }
-        case SettingsFile::State::NotRegular:
-        case SettingsFile::State::Unreadable:
-        case SettingsFile::State::TooLarge:
-            reportFault({disk.target, disk.reason});
-            return;
-        }
-    }
-
-    GKeyFile *file = m_document.get();
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        for (const auto &[group, key] : m_oddSpellings.take(it.key()))
-            g_key_file_remove_key(file, group.constData(), key.constData(), nullptr);
-        g_key_file_set_value(file, it->first.toUtf8().constData(), it->second.toUtf8().constData(),
-                             settings_text::escapedValue(m_values.value(it.key())).constData());
-    }
-    gsize length = 0;
-    gchar *body = g_key_file_to_data(file, &length, nullptr);
-    const QByteArray data = settings_text::fileText(QByteArrayView(body, qsizetype(length)));
-    g_free(body);
-    if (const std::optional<FileFault> fault = m_file.replace(target, data)) {
-        reportFault(*fault);
+    const SettingsFile::SaveLock lock(m_file, lockWaitMs);
+    if (lock.lockFileFault() && !std::exchange(m_lockFaultTold, true))
+        tell(lockFaultMessage(*lock.lockFileFault()));
+    if (!lock.held()) {
+        // Never unserialised: another copy's save may be under way.
+        if (lock.busy())
+            retryLater();
+        else
+            reportFault(*lock.unlockable());
         return;
     }
 
-    m_pending.clear();
-    m_target = target;
-    m_stamp = m_file.stamp();
-    // The outage is over; the next one is told again.
-    m_faultReported = false;
+    // A hand edit that lands while this save writes makes it read and merge again; one that
+    // keeps coming is left to the next try.
+    constexpr int Attempts = 3;
+    bool reread = false;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        // The file as it is on disk now is the base, so that another copy's choices stay.
+        QString target = m_target;
+        std::optional<FileStamp> base = m_stamp;
+        if (reread || m_file.stamp() != m_stamp || !m_stamp) {
+            SettingsFile::Contents disk = m_file.load();
+            target = disk.target;
+            base = disk.stamp;
+            switch (disk.state) {
+            case SettingsFile::State::Loaded:
+                adopt(std::move(disk.document));
+                m_stamp = disk.stamp;
+                break;
+            case SettingsFile::State::Absent:
+                base.reset();
+                break;
+            case SettingsFile::State::NotText: {
+                // Never replace a file that could not be kept.
+                QString reason;
+                if (!keepAsBackup(&reason)) {
+                    reportFault({m_path, reason});
+                    return;
+                }
+                target = m_path;
+                base.reset();
+                break;
+            }
+            case SettingsFile::State::NotRegular:
+            case SettingsFile::State::Unreadable:
+            case SettingsFile::State::TooLarge:
+                reportFault({disk.target, disk.reason});
+                return;
+            }
+        }
+
+        setPendingIntoDocument();
+        gsize length = 0;
+        gchar *body = g_key_file_to_data(m_document.get(), &length, nullptr);
+        const QByteArray data = settings_text::fileText(QByteArrayView(body, qsizetype(length)));
+        g_free(body);
+        const SettingsFile::Replaced replaced = m_file.replace(target, data, base);
+        if (replaced.changedMeanwhile) {
+            reread = true;
+            continue;
+        }
+        if (replaced.fault) {
+            reportFault(*replaced.fault);
+            return;
+        }
+        m_pending.clear();
+        m_target = target;
+        m_stamp = m_file.stamp();
+        // The outage is over; the next one is told again.
+        m_faultReported = false;
+        if (m_retry)
+            m_retry->stop();
+        return;
+    }
+    retryLater();
+}
+
+void SettingsStore::setPendingIntoDocument()
+{
+    GKeyFile *file = m_document.get();
+    for (const PendingEntry &entry : std::as_const(m_pending)) {
+        for (const Spelling &other : m_oddSpellings.take(entry.name))
+            g_key_file_remove_key(file, other.group.constData(), other.key.constData(), nullptr);
+        auto home = m_homes.find(entry.name);
+        if (home == m_homes.end()) {
+            auto group = m_groups.find(entry.section);
+            if (group == m_groups.end())
+                group = m_groups.insert(entry.section, entry.section.toUtf8());
+            home = m_homes.insert(entry.name, {*group, entry.key.toUtf8()});
+        }
+        g_key_file_set_value(file, home->group.constData(), home->key.constData(),
+                             settings_text::escapedValue(m_values.value(entry.name)).constData());
+    }
+}
+
+void SettingsStore::retryLater()
+{
+    // Without an event loop (a tool, a test) the next write tries again instead.
+    if (!QCoreApplication::instance())
+        return;
+    if (!m_retry) {
+        m_retry = std::make_unique<QTimer>();
+        m_retry->setSingleShot(true);
+        m_retry->setInterval(RetryMs);
+        QObject::connect(m_retry.get(), &QTimer::timeout, m_retry.get(), [this] {
+            if (!m_pending.isEmpty() && m_batchDepth == 0)
+                save();
+        });
+    }
+    m_retry->start();
 }
 
 void SettingsStore::reportFault(const FileFault &fault, const QString &message)
@@ -266,12 +377,16 @@ void SettingsStore::reportFault(const FileFault &fault, const QString &message)
     if (m_faultReported)
         return;
     m_faultReported = true;
-    const QString text = message.isEmpty() ? saveFaultMessage(m_path, fault) : message;
-    qWarning().noquote() << QString(text).replace(u'\n', u' ');
+    tell(message.isEmpty() ? saveFaultMessage(m_path, fault) : message);
+}
+
+void SettingsStore::tell(const QString &message)
+{
+    qWarning().noquote() << QString(message).replace(u'\n', u' ');
     if (m_onFault)
-        m_onFault(text);
+        m_onFault(message);
     else
-        m_untoldFault = text;
+        m_untold.append(message);
 }
 
 } // namespace orvanta

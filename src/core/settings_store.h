@@ -4,23 +4,29 @@
 
 #include "settings_file.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
-#include <utility>
+
+class QTimer;
 
 namespace orvanta {
 
 // The per-user store of every choice that survives a restart: text values addressed by
 // section and key, one key file per application name. Names compare without regard to
-// letter case; values round-trip exactly. Reads come from memory; a write is on disk,
+// letter case; values round-trip exactly. Reads come from memory, which every action brings
+// up to date with the file first (takeInChanges, and every batch); a write is on disk,
 // replaced atomically, when it returns (or when the batch it is made in ends). A save that
 // fails leaves the file as it was and keeps the value pending, to be saved with the next
-// write. A file that exists but cannot be read at start is never replaced in that run.
+// write; one that waits for another copy's save is tried again shortly, and once more, with
+// a longer wait, when the store goes. A file that exists but cannot be read at start is never
+// replaced in that run.
 class SettingsStore
 {
 public:
@@ -33,6 +39,7 @@ public:
 
     // The writes made while a batch lives are saved once, together, when the outermost batch
     // ends, so that the file holds the state before or after a whole action, never between.
+    // The outermost batch starts from the file as it is now.
     class Batch
     {
     public:
@@ -45,9 +52,16 @@ public:
         SettingsStore &m_store;
     };
 
-    // Settings files beyond this size are no settings this program wrote: neither read nor
-    // replaced.
-    static constexpr qint64 MaxFileSize = SettingsFile::MaxSize;
+    // A save that would make the file larger than MaxSavedSize is refused, and told; files
+    // beyond MaxReadSize are no settings this program wrote: neither read nor replaced.
+    static constexpr qint64 MaxSavedSize = SettingsFile::MaxSavedSize;
+    static constexpr qint64 MaxReadSize = SettingsFile::MaxReadSize;
+    // How long an action waits for another copy's save: a blink, so the window never stalls.
+    static constexpr int LockWaitMs = 50;
+    // How soon a save that had to wait is tried again.
+    static constexpr int RetryMs = 200;
+    // How long the last save, when the store goes, waits for another copy's save.
+    static constexpr int FinalLockWaitMs = 3000;
 
     // The store of `application`, kept in $XDG_CONFIG_HOME/<app>/<app>.ini (the name in
     // lower case, ~/.config when XDG_CONFIG_HOME is unset).
@@ -65,6 +79,14 @@ public:
     // Stores `value`; writing the value that the file already holds touches nothing, unless
     // an earlier save failed, when it tries again to save everything pending.
     void write(const QString &section, const QString &key, const QString &value);
+
+    // Takes in what another copy or a hand edit changed since this run last read or wrote
+    // the file: one stat when nothing did.
+    void takeInChanges();
+
+    // Saves what is pending now, waiting up to `lockWaitMs` for another copy's save; true
+    // when nothing is left pending.
+    bool savePending(int lockWaitMs);
 
     void setFaultHandler(FaultHandler handler);
 
@@ -84,11 +106,29 @@ public:
     bool isReadOnlyRun() const { return m_readOnlyRun; }
 
 private:
+    // Where an entry stands in the file, as the file spells it.
+    struct Spelling
+    {
+        QByteArray group;
+        QByteArray key;
+    };
+    struct PendingEntry
+    {
+        QString name; // "section/key", lower case
+        QString section;
+        QString key;
+    };
+
     void refresh();
     void adopt(KeyFile document);
     bool keepAsBackup(QString *reason);
-    void save();
+    void save(int lockWaitMs = LockWaitMs);
+    // Sets the pending values into the document, each where the file has it already, a new
+    // one at the end of its section.
+    void setPendingIntoDocument();
+    void retryLater();
     void reportFault(const FileFault &fault, const QString &message = QString());
+    void tell(const QString &message);
     static QString cacheKey(const QString &section, const QString &key);
 
     QString m_path;
@@ -98,13 +138,18 @@ private:
     KeyFile m_document;
     std::optional<FileStamp> m_stamp; // of the file as last read or written
     QHash<QString, QString> m_values; // "section/key", lower case
-    // Spellings found in the file in other letter cases, (group, key), removed when their
-    // entry is written so that they cannot compete with it at the next load.
-    QHash<QString, QList<std::pair<QByteArray, QByteArray>>> m_oddSpellings;
-    QHash<QString, std::pair<QString, QString>> m_pending; // name -> (section, key)
+    // The spelling each value was read from, and the other spellings of the same name, which
+    // are removed when it is written so that they cannot compete with it at the next load.
+    QHash<QString, Spelling> m_homes;
+    QHash<QString, QList<Spelling>> m_oddSpellings;
+    // Each section as the file spells its header: [TIME] stays [TIME].
+    QHash<QString, QByteArray> m_groups;
+    QList<PendingEntry> m_pending; // in the order they were first written
+    std::unique_ptr<QTimer> m_retry;
     FaultHandler m_onFault;
-    QString m_untoldFault;
+    QStringList m_untold;
     bool m_faultReported = false;
+    bool m_lockFaultTold = false;
     bool m_readOnlyRun = false;
     int m_batchDepth = 0;
     quint64 m_revision = 0;

@@ -264,10 +264,17 @@ void MainWindow::buildContextMenu()
 {
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    // Another copy of the program or a hand edit may have changed the file meanwhile: read
+    // before any item below shows its state (connected first, so it runs first).
+    connect(m_contextMenu, &QMenu::aboutToShow, this, [this] { m_settings.takeInChanges(); });
     // A new time shows at once, not at the next tick.
     addMenuChoice(u"夏時間を反映する"_s, u"realZonesAction"_s, &Settings::realZones,
                   &Settings::setRealZones, &MainWindow::tick);
-    addDaylightItem(*m_contextMenu, m_settings, *m_daylight);
+    QAction *daylight = addDaylightItem(*m_contextMenu, m_settings, *m_daylight);
+    connect(m_contextMenu, &QMenu::aboutToShow, daylight, [this, daylight] {
+        daylight->setChecked(m_settings.daylight());
+        followStoredDaylight();
+    });
 
     // The keyboard's other way to a context menu, as elsewhere on the desktop.
     auto *shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
@@ -287,7 +294,6 @@ void MainWindow::addMenuChoice(const QString &caption, const QString &name,
     action->setObjectName(name);
     action->setCheckable(true);
     action->setChecked((m_settings.*read)());
-    // Another copy of the program or a hand edit may have changed the file meanwhile.
     connect(m_contextMenu, &QMenu::aboutToShow, action,
             [this, action, read] { action->setChecked((m_settings.*read)()); });
     connect(action, &QAction::triggered, this, [this, write, apply](bool on) {
@@ -442,6 +448,9 @@ MainWindow::PopupTexts MainWindow::popupTexts(int popup, const CityClock &zones)
 
 QDateTime MainWindow::showTimes()
 {
+    // One stat a second: a choice another copy or a hand edit stored shows at the next tick.
+    m_settings.takeInChanges();
+    followStoredDaylight();
     // The designed reckoning needs the computer's wall time and the clock zone; the real
     // zone rules need only the UTC clock.
     const bool real = m_settings.realZones();
@@ -466,6 +475,12 @@ QDateTime MainWindow::showTimes()
     if (CityDialog *d = m_dialog.existing(); d && d->isVisible())
         d->showComputerClock(now);
     return now;
+}
+
+void MainWindow::followStoredDaylight()
+{
+    if (const bool on = m_settings.daylight(); m_daylight->isShading() != on)
+        m_daylight->setShading(on);
 }
 
 void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)

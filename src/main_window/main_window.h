@@ -110,6 +110,8 @@ private:
 
     // The restore sequence, in its order.
     void restore();
+    // The shading as stored, which another copy may have changed.
+    void followStoredDaylight();
     void restoreMap();
     void restoreChoices();
     // The shown map again, from the file that suits the window's screen now.

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "folder_watch.h"
+#include "settings.h"
 #include "settings_store.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <fcntl.h>
 #include <glib.h>
@@ -157,6 +159,18 @@ struct FileStampForTest
 
 enum Obstacle { FolderIsPlainFile, FileIsFolder, FolderReadOnly, FileReadOnly, FileUnreadable };
 
+// What may stand at the lock file's name: the store's own lock file, or something else.
+enum LockForm {
+    NoLockFile,
+    FolderAtLock,
+    FifoAtLock,
+    LinkAtLock,
+    DanglingLinkAtLock,
+    OthersLockFile
+};
+
+constexpr uid_t NobodyId = 65534;
+
 } // namespace
 
 class TestSettingsStore : public QObject
@@ -200,22 +214,34 @@ private slots:
     void unreadableFileNeverReplacedInThatRun();
     void sameValueSavedWhenFileChanged_data();
     void sameValueSavedWhenFileChanged();
-    void twoCopiesNeverLoseAWrite();
+    void copiesNeverLoseAWrite_data();
+    void copiesNeverLoseAWrite();
     void startLeavesAnotherCopysSaveAlone();
-    void lockInTheWayNeverBlocksASave_data();
-    void lockInTheWayNeverBlocksASave();
+    void busyLockMeansALaterSave();
+    void lastSaveWaitsForTheLock();
+    void stoppedCopyHoldingTheLock();
+    void plantedLockToldOnce_data();
+    void plantedLockToldOnce();
     void glibTemporariesLookLikeUsersFiles();
     void oversizedFileNeitherReadNorReplaced_data();
     void oversizedFileNeitherReadNorReplaced();
     void unchangedFileIsNotReadAgain();
     void batchSavesOnce();
     void secondOutageIsToldToo();
+    void savedFileIsReadAgain();
+    void fileFromTheFarFuture();
+    void firstStartsWriteTheSameBytes();
+    void sectionKeepsItsSpelling();
+    void actionsSeeTheFileAsItIsNow();
 
 private:
     QString configDir() const { return m_home->path() + u"/orva"_s; }
     QString configFile() const { return configDir() + u"/orva.ini"_s; }
     std::unique_ptr<SettingsStore> reopenFromDisk();
     FileStampForTest stamp() const;
+    QString lockFile() const { return configFile() + u".lock"_s; }
+    bool plantLock(LockForm form) const;
+    bool lockStandsAsPlanted(LockForm form) const;
 
     std::unique_ptr<QTemporaryDir> m_home;
     int m_reopened = 0;
@@ -247,6 +273,58 @@ FileStampForTest TestSettingsStore::stamp() const
         return {};
     return {info.st_ino, info.st_size,
             qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+bool TestSettingsStore::plantLock(LockForm form) const
+{
+    const QByteArray path = QFile::encodeName(lockFile());
+    const QString elsewhere = m_home->path() + u"/elsewhere"_s;
+    switch (form) {
+    case NoLockFile:
+        return true;
+    case FolderAtLock:
+        return QDir().mkpath(lockFile());
+    case FifoAtLock:
+        return ::mkfifo(path.constData(), 0600) == 0;
+    case LinkAtLock:
+        return writeFile(elsewhere, QByteArray()) && QFile::link(elsewhere, lockFile());
+    case DanglingLinkAtLock:
+        return QFile::link(elsewhere + u"/nothing"_s, lockFile());
+    case OthersLockFile:
+        // As root, a file of another user; otherwise one that cannot be opened.
+        if (!writeFile(lockFile(), QByteArray()))
+            return false;
+        if (::geteuid() == 0)
+            return ::chown(path.constData(), NobodyId, NobodyId) == 0 &&
+                   ::chmod(path.constData(), 0600) == 0;
+        return ::chmod(path.constData(), 0) == 0;
+    }
+    return false;
+}
+
+// The store never replaces or removes what it found at the lock's name.
+bool TestSettingsStore::lockStandsAsPlanted(LockForm form) const
+{
+    const QFileInfo lock(lockFile());
+    switch (form) {
+    case NoLockFile:
+        return lock.isFile() && !lock.isSymLink();
+    case FolderAtLock:
+        return lock.isDir() && !lock.isSymLink();
+    case FifoAtLock: {
+        struct stat info
+        {
+        };
+        return ::lstat(QFile::encodeName(lockFile()).constData(), &info) == 0 &&
+               S_ISFIFO(info.st_mode);
+    }
+    case LinkAtLock:
+    case DanglingLinkAtLock:
+        return lock.isSymLink();
+    case OthersLockFile:
+        return lock.isFile() && (::geteuid() != 0 || lock.ownerId() == NobodyId);
+    }
+    return false;
 }
 
 // A store on a copy of the bytes sees only what reached the disk, as the next run of the
@@ -411,10 +489,12 @@ void TestSettingsStore::handEditedFileIsLoaded()
 
         store.write(Time, u"tiiki1"_s, u"3"_s);
     }
-    // The odd spelling is gone, so no later load can prefer it over the new value.
+    // The value is written where the file has it, under the file's own spelling, and nothing
+    // else moves (the key-file writer puts a blank line between groups).
     const QByteArray saved = readFile(configFile());
-    QVERIFY2(!saved.contains("TIIKI1"), saved.constData());
-    QVERIFY2(saved.contains("[\xEF\xBB\xBFtime]\ntiiki1=7\n"), saved.constData());
+    QCOMPARE(saved, "# orva settings, key-file format\n; edited by hand\n\n[Time]\nTIIKI1=3\n\n"
+                    "[POSITION]\nLeft=120\n\n[time]\ntext20=東京\n\n"
+                    "[\xEF\xBB\xBFtime]\ntiiki1=7\n"_ba);
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"3"_s);
@@ -1139,23 +1219,47 @@ void TestSettingsStore::sameValueSavedWhenFileChanged()
 }
 
 // Two copies saving as fast as they can, each its own keys: every write of both is on disk.
-void TestSettingsStore::twoCopiesNeverLoseAWrite()
+void TestSettingsStore::copiesNeverLoseAWrite_data()
 {
-    constexpr int Writes = 150;
+    QTest::addColumn<int>("form");
+    QTest::newRow("lock file") << int(NoLockFile);
+    QTest::newRow("folder at the lock's name") << int(FolderAtLock);
+    QTest::newRow("FIFO at the lock's name") << int(FifoAtLock);
+    QTest::newRow("link at the lock's name") << int(LinkAtLock);
+    QTest::newRow("dangling link at the lock's name") << int(DanglingLinkAtLock);
+    QTest::newRow("another user's lock file") << int(OthersLockFile);
+}
+
+// Three copies make their choices at once: every one of them is in the file at the end, and
+// each copy's last choice of a key it keeps changing, whatever stands at the lock's name.
+void TestSettingsStore::copiesNeverLoseAWrite()
+{
+    QFETCH(int, form);
+    constexpr int Copies = 3;
+    constexpr int Writes = 120;
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(plantLock(LockForm(form)));
     {
         SettingsStore(App).write(Time, u"start"_s, u"1"_s);
     }
-    std::array<pid_t, 2> copies{};
-    for (int c = 0; c < 2; ++c) {
+    std::array<pid_t, Copies> copies{};
+    for (int c = 0; c < Copies; ++c) {
         copies[c] = ::fork();
         QVERIFY(copies[c] >= 0);
         if (copies[c] == 0) {
             SettingsStore store(App);
             int faults = 0;
-            store.setFaultHandler([&faults](const QString &) { ++faults; });
-            for (int n = 0; n < Writes; ++n)
+            store.setFaultHandler([&faults](const QString &message) {
+                // Only the lock file's own trouble may be told, and it is no failure.
+                if (!message.contains(u"orva.ini.lock"_s))
+                    ++faults;
+            });
+            for (int n = 0; n < Writes; ++n) {
                 store.write(Time, u"copy%1_%2"_s.arg(c).arg(n), QString::number(n));
-            ::_exit(faults == 0 && !store.hasPendingWrites() ? 0 : 1);
+                store.write(Time, u"tiiki%1"_s.arg(c + 1), QString::number(n % 5 + 1));
+            }
+            const bool saved = store.savePending(SettingsStore::FinalLockWaitMs);
+            ::_exit(faults == 0 && saved ? 0 : 1);
         }
     }
     for (pid_t copy : copies) {
@@ -1167,13 +1271,16 @@ void TestSettingsStore::twoCopiesNeverLoseAWrite()
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
     QStringList lost;
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < Copies; ++c) {
         for (int n = 0; n < Writes; ++n) {
             if (restarted->read(Time, u"copy%1_%2"_s.arg(c).arg(n)) != QString::number(n))
                 lost.append(u"copy%1_%2"_s.arg(c).arg(n));
         }
+        if (restarted->read(Time, u"tiiki%1"_s.arg(c + 1)) != QString::number((Writes - 1) % 5 + 1))
+            lost.append(u"tiiki%1"_s.arg(c + 1));
     }
     QCOMPARE(lost, QStringList());
+    QVERIFY(lockStandsAsPlanted(LockForm(form)));
 }
 
 // A second copy starting (and cleaning up) while the first one saves must not take the first
@@ -1207,38 +1314,169 @@ void TestSettingsStore::startLeavesAnotherCopysSaveAlone()
     QCOMPARE(restarted->read(Time, u"text20"_s), u"299"_s);
 }
 
-void TestSettingsStore::lockInTheWayNeverBlocksASave_data()
+// A copy in the middle of a save (or stuck there) holds the lock: a write waits for it only a
+// blink, is never saved around it, and reaches the file once the lock is free.
+void TestSettingsStore::busyLockMeansALaterSave()
 {
-    QTest::addColumn<bool>("folder"); // else a copy that holds the lock and does not let go
-    QTest::newRow("folder where the lock file goes") << true;
-    QTest::newRow("lock held by a stuck copy") << false;
-}
+    SettingsStore store(App);
+    store.write(Time, u"tiiki1"_s, u"1"_s);
+    const QByteArray before = readFile(configFile());
+    // flock() locks belong to an open file: this one conflicts with the store's own.
+    const int holder =
+        ::open(QFile::encodeName(configFile() + u".lock"_s).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
 
-void TestSettingsStore::lockInTheWayNeverBlocksASave()
-{
-    QFETCH(bool, folder);
-    QVERIFY(QDir().mkpath(configDir()));
-    const QString lockPath = configFile() + u".lock"_s;
-    int holder = -1;
-    if (folder) {
-        QVERIFY(QDir().mkpath(lockPath));
-    } else {
-        // flock() locks belong to an open file: this one conflicts with the store's own.
-        holder =
-            ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        QVERIFY(holder >= 0);
-        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    }
-    {
-        SettingsStore store(App);
-        store.write(Time, u"tiiki1"_s, u"2"_s);
-        QVERIFY(!store.hasPendingWrites());
-    }
-    if (holder >= 0)
-        ::close(holder);
+    store.write(Time, u"tiiki1"_s, u"2"_s);
+    QVERIFY(store.hasPendingWrites());
+    QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
+    // Several retries come and go while the lock stays taken.
+    QTest::qWait(4 * SettingsStore::RetryMs);
+    QVERIFY(store.hasPendingWrites());
+    QCOMPARE(readFile(configFile()), before);
+
+    ::close(holder);
+    QTRY_VERIFY(!store.hasPendingWrites());
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"2"_s);
+}
+
+// The store's end (the program's exit) waits a while longer for a save still pending.
+void TestSettingsStore::lastSaveWaitsForTheLock()
+{
+    QVERIFY(QDir().mkpath(configDir()));
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    QVERIFY(holder >= 0);
+    if (holder == 0) {
+        const int fd = ::open(QFile::encodeName(configFile() + u".lock"_s).constData(),
+                              O_RDWR | O_CREAT, 0600);
+        const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        const char done = locked ? 'y' : 'n';
+        if (::write(ready[1], &done, 1) != 1)
+            ::_exit(1);
+        ::usleep(600 * 1000);
+        ::_exit(0);
+    }
+    char answer = 0;
+    QCOMPARE(::read(ready[0], &answer, 1), ssize_t(1));
+    QCOMPARE(answer, 'y');
+    {
+        SettingsStore store(App);
+        store.write(Time, u"tiiki1"_s, u"3"_s);
+        QVERIFY(store.hasPendingWrites());
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(holder, &status, 0), holder);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"3"_s);
+}
+
+// Another copy stopped (SIGSTOP: a debugger, a slow disk) while it holds the lock, then let
+// go: neither copy's choices are lost, the stopped one's older save included.
+void TestSettingsStore::stoppedCopyHoldingTheLock()
+{
+    {
+        SettingsStore(App).write(Time, u"start"_s, u"1"_s);
+    }
+    const QString stopFile = m_home->path() + u"/stop"_s;
+    const pid_t other = ::fork();
+    QVERIFY(other >= 0);
+    if (other == 0) {
+        SettingsStore store(App);
+        int n = 0;
+        for (; n < 1000000 && !QFileInfo::exists(stopFile); ++n)
+            store.write(Time, u"text20"_s, QString::number(n));
+        store.write(Time, u"text21"_s, QString::number(n - 1));
+        ::_exit(store.savePending(SettingsStore::FinalLockWaitMs) ? 0 : 1);
+    }
+    const QByteArray lockPath = QFile::encodeName(configFile() + u".lock"_s);
+    const auto heldByOther = [&lockPath] {
+        const int probe = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+        if (probe < 0)
+            return false;
+        const bool busy = ::flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(probe);
+        return busy;
+    };
+    // Stops the other copy until it is caught holding the lock.
+    bool caught = false;
+    for (int tries = 0; tries < 5000 && !caught; ++tries) {
+        QCOMPARE(::kill(other, SIGSTOP), 0);
+        int status = 0;
+        QCOMPARE(::waitpid(other, &status, WUNTRACED), other);
+        QVERIFY2(WIFSTOPPED(status), "the other copy ended before it was caught");
+        caught = heldByOther();
+        if (!caught) {
+            QCOMPARE(::kill(other, SIGCONT), 0);
+            ::usleep(200);
+        }
+    }
+    QVERIFY2(caught, "the other copy was never stopped inside a save");
+    const QByteArray before = readFile(configFile());
+    {
+        SettingsStore store(App);
+        store.write(u"orvanta"_s, u"realzones"_s, u"true"_s);
+        QVERIFY(store.hasPendingWrites());
+        QCOMPARE(readFile(configFile()), before);
+        QCOMPARE(::kill(other, SIGCONT), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!store.hasPendingWrites(), 20000);
+    }
+    QVERIFY(writeFile(stopFile, QByteArray()));
+    int status = 0;
+    QCOMPARE(::waitpid(other, &status, 0), other);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(u"orvanta"_s, u"realzones"_s), u"true"_s);
+    QVERIFY(!restarted->read(Time, u"text21"_s).isEmpty());
+    QCOMPARE(restarted->read(Time, u"text20"_s), restarted->read(Time, u"text21"_s));
+}
+
+void TestSettingsStore::plantedLockToldOnce_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::newRow("folder") << int(FolderAtLock);
+    QTest::newRow("FIFO") << int(FifoAtLock);
+    QTest::newRow("link") << int(LinkAtLock);
+    QTest::newRow("dangling link") << int(DanglingLinkAtLock);
+    QTest::newRow("another user's file") << int(OthersLockFile);
+}
+
+// Something planted at the lock's name is told once, by name, and saves are then serialised
+// on the settings folder: a copy holding the folder's lock holds up this one's save.
+void TestSettingsStore::plantedLockToldOnce()
+{
+    QFETCH(int, form);
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(plantLock(LockForm(form)));
+    QStringList messages;
+    SettingsStore store(App);
+    store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+    store.write(Time, u"tiiki1"_s, u"2"_s);
+    store.write(Time, u"tiiki2"_s, u"3"_s);
+    QVERIFY(!store.hasPendingWrites());
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(configFile() + u".lock"_s), qPrintable(messages[0]));
+
+    const int folder = ::open(QFile::encodeName(configDir()).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(folder >= 0);
+    QCOMPARE(::flock(folder, LOCK_EX | LOCK_NB), 0);
+    store.write(Time, u"tiiki3"_s, u"4"_s);
+    QVERIFY(store.hasPendingWrites());
+    ::close(folder);
+    QTRY_VERIFY(!store.hasPendingWrites());
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(lockStandsAsPlanted(LockForm(form)));
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki3"_s), u"4"_s);
 }
 
 // Why the store names its own temporaries: GLib's atomic save puts the file's name plus six
@@ -1264,7 +1502,7 @@ void TestSettingsStore::oversizedFileNeitherReadNorReplaced_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("sparse"); // else text, a key file that merely is too long
-    QTest::newRow("text just over the limit") << SettingsStore::MaxFileSize + 1 << false;
+    QTest::newRow("text just over the limit") << SettingsStore::MaxReadSize + 1 << false;
     QTest::newRow("2 GiB sparse file") << (qint64(2) << 30) << true;
 }
 
@@ -1391,6 +1629,153 @@ void TestSettingsStore::secondOutageIsToldToo()
     store.write(Position, u"winstate"_s, u"0"_s);
     QCOMPARE(faults, 2);
     QVERIFY(allowSaves());
+}
+
+// What the program saved, the next start reads: a save that would pass the saved size is
+// refused and told, and the file stays as it was.
+void TestSettingsStore::savedFileIsReadAgain()
+{
+    QVERIFY(QDir().mkpath(configDir()));
+    QByteArray text = "[time]\ntiiki1=2\n";
+    while (text.size() < SettingsStore::MaxSavedSize)
+        text += "# " + QByteArray(76, 'x') + '\n';
+    text.truncate(SettingsStore::MaxSavedSize - 1);
+    text += '\n';
+    QVERIFY(writeFile(configFile(), text));
+    QStringList messages;
+    {
+        SettingsStore store(App);
+        store.setFaultHandler([&messages](const QString &message) { messages.append(message); });
+        QVERIFY(!store.isReadOnlyRun());
+        QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
+        store.write(Time, u"tiiki1"_s, u"3"_s);
+        QVERIFY(store.hasPendingWrites());
+    }
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(QString::fromUtf8(std::strerror(EFBIG))),
+             qPrintable(messages[0]));
+    QCOMPARE(readFile(configFile()), text);
+
+    // The largest file a save may leave is read whole at the next start.
+    text.truncate(SettingsStore::MaxSavedSize - 4096);
+    text += '\n';
+    QVERIFY(writeFile(configFile(), text));
+    {
+        SettingsStore store(App);
+        store.write(Time, u"tiiki1"_s, u"4"_s);
+        QVERIFY(!store.hasPendingWrites());
+    }
+    QVERIFY(QFileInfo(configFile()).size() <= SettingsStore::MaxSavedSize);
+    const SettingsStore next(App);
+    QVERIFY(!next.isReadOnlyRun());
+    QCOMPARE(next.read(Time, u"tiiki1"_s), u"4"_s);
+}
+
+// A clock set far ahead, or a file copied from one, dates the file beyond 2262, where a time
+// in nanoseconds no longer fits 64 bits.
+void TestSettingsStore::fileFromTheFarFuture()
+{
+    {
+        SettingsStore(App).write(Time, u"tiiki1"_s, u"2"_s);
+    }
+    const QDateTime in2300(QDate(2300, 1, 1), QTime(0, 0), Qt::UTC);
+    const struct timespec times[2] = {{time_t(in2300.toSecsSinceEpoch()), 999999999},
+                                      {time_t(in2300.toSecsSinceEpoch()), 999999999}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(configFile()).constData(), times, 0), 0);
+    SettingsStore store(App);
+    QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
+    store.write(Time, u"tiiki2"_s, u"3"_s);
+    QVERIFY(!store.hasPendingWrites());
+    // Dated so again, it is taken in as any changed file is.
+    QVERIFY(writeFile(configFile(), "[time]\ntiiki1=4\n"));
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(configFile()).constData(), times, 0), 0);
+    store.takeInChanges();
+    QCOMPARE(store.read(Time, u"tiiki1"_s), u"4"_s);
+}
+
+// Two first starts, each a process of its own (and so with hashes seeded apart), write the
+// same bytes: new keys in the order they were set.
+void TestSettingsStore::firstStartsWriteTheSameBytes()
+{
+    QList<QByteArray> files;
+    for (int run = 0; run < 2; ++run) {
+        const QString home = m_home->path() + u"/run%1"_s.arg(run);
+        QVERIFY(QDir().mkpath(home));
+        const int code = exitCodeInChild([&home] {
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
+            SettingsStore store(App);
+            orvanta::Settings settings(store);
+            settings.writeFirstRunDefaults();
+            settings.setMapFlag(2, false);
+            settings.setPlacement(120, 450);
+            settings.setWinState(0);
+            return store.hasPendingWrites() ? 1 : 0;
+        });
+        QCOMPARE(code, 0);
+        files.append(readFile(home + u"/orva/orva.ini"_s));
+    }
+    QVERIFY(!files[0].isEmpty());
+    QCOMPARE(files[1], files[0]);
+    const QByteArray order = "tiiki1=1\ntiiki2=1";
+    QVERIFY2(files[0].contains(order), files[0].constData());
+    QVERIFY(files[0].indexOf("option47") < files[0].indexOf("text20"));
+}
+
+// A header spelled in other letters is the same section, in reading and in writing.
+void TestSettingsStore::sectionKeepsItsSpelling()
+{
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(writeFile(configFile(), "[TIME]\nTIIKI1=2\n\n[Position]\nleft=5\n"));
+    {
+        SettingsStore store(App);
+        QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
+        const SettingsStore::Batch action(store);
+        store.write(Time, u"tiiki9"_s, u"3"_s);
+        store.write(Time, u"tiiki1"_s, u"4"_s);
+        store.write(Time, u"tiiki3"_s, u"5"_s);
+        store.write(Position, u"left"_s, u"6"_s);
+        store.write(Position, u"top"_s, u"7"_s);
+    }
+    // The key-file writer keeps the blank line that ended the section where it stood, and
+    // adds new keys after it.
+    QCOMPARE(readFile(configFile()), "# orva settings, key-file format\n[TIME]\nTIIKI1=4\n\n"
+                                     "tiiki9=3\ntiiki3=5\n\n[Position]\nleft=6\ntop=7\n"_ba);
+}
+
+// Another copy or a hand edit changes the file; an action of this copy starts from it.
+void TestSettingsStore::actionsSeeTheFileAsItIsNow()
+{
+    SettingsStore store(App);
+    store.write(Time, u"tiiki1"_s, u"1"_s);
+    SettingsStore(App).write(Time, u"tiiki1"_s, u"2"_s);
+    // Reads alone come from memory ...
+    QCOMPARE(store.read(Time, u"tiiki1"_s), u"1"_s);
+    // ... and every action starts by taking in the file.
+    {
+        const SettingsStore::Batch action(store);
+        QCOMPARE(store.read(Time, u"tiiki1"_s), u"2"_s);
+    }
+    QVERIFY(writeFile(configFile(), "[time]\ntiiki1=3\ntext19=8\n"));
+    store.takeInChanges();
+    QCOMPARE(store.read(Time, u"tiiki1"_s), u"3"_s);
+    QCOMPARE(store.read(Time, u"text19"_s), u"8"_s);
+
+    // What waits to be saved stays over what another copy saved meanwhile.
+    const int holder = ::open(QFile::encodeName(lockFile()).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    store.write(Time, u"tiiki2"_s, u"4"_s);
+    QVERIFY(store.hasPendingWrites());
+    QVERIFY(writeFile(configFile(), "[time]\ntiiki1=3\ntiiki2=1\ntiiki3=5\n"));
+    store.takeInChanges();
+    QCOMPARE(store.read(Time, u"tiiki2"_s), u"4"_s);
+    QCOMPARE(store.read(Time, u"tiiki3"_s), u"5"_s);
+    ::close(holder);
+    QTRY_VERIFY(!store.hasPendingWrites());
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"tiiki2"_s), u"4"_s);
+    QCOMPARE(restarted->read(Time, u"tiiki3"_s), u"5"_s);
 }
 
 // GLib's key-file parser drops whitespace at the start of a value, and its format has escapes
