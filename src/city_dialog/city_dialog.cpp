@@ -32,34 +32,6 @@ namespace {
 // options designed shorter show their circle whole and level with their neighbours.
 constexpr int kOptionRowHeight = 255;
 
-// An option button that takes clicks only inside its designed height, which may be less
-// than the height it is drawn in.
-class OptionButton final : public QRadioButton
-{
-public:
-    OptionButton(QWidget *parent, int clickHeight)
-        : QRadioButton(parent), m_clickHeight(clickHeight)
-    {
-    }
-
-protected:
-    bool hitButton(const QPoint &pos) const override
-    {
-        return pos.y() < m_clickHeight && QRadioButton::hitButton(pos);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QRadioButton::focusInEvent(event);
-        // The toolkit has just moved the group's Tab stop here; it belongs on the checked option.
-        if (group())
-            keepTabStopOnChecked(group());
-    }
-
-private:
-    int m_clickHeight;
-};
-
 void setBoxReadOnly(QLineEdit *box, bool readOnly)
 {
     box->setReadOnly(readOnly);
