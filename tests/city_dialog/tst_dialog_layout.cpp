@@ -304,8 +304,8 @@ void TestDialogLayout::inputMethodOnlyInNameBoxes_data()
 
 void TestDialogLayout::inputMethodOnlyInNameBoxes()
 {
-    // An input method that reaches an offset box turns the typed "5.75" into "5。75", which
-    // no time can be computed from; a name box takes Japanese through it whenever writable.
+    // An input method that reaches an offset box holds the typed "5.75" as its own "5。75"
+    // until committed; a name box takes Japanese through it.
     QFETCH(int, state);
     writeFirstRunDefaults();
     for (int k = 1; k <= 9; ++k)
