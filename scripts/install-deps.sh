@@ -44,6 +44,8 @@ packages=(
   dbus-daemon           # dbus-run-session: a private session bus for the input method tests
   dbus-bin              # dbus-send, dbus-update-activation-environment
   libglib2.0-bin        # gsettings: the input method's kana mode in the test's own home
+  at-spi2-core          # the accessibility bus, through which a test chooses options
+  python3-pyatspi       # ... and the client that sends the options' actions over it
 )
 
 missing=()
