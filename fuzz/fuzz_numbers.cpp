@@ -28,8 +28,9 @@ namespace {
 }
 
 // The text as it would be typed in ASCII: Japanese input methods give full-width digits and
-// signs, and some give U+2212 for the minus. The full-width forms are taken from Unicode's
-// own <wide> decompositions (through Qt's character data), not from a table of ours.
+// signs, some give U+2212 for the minus, and in their kana modes the ideographic full stop
+// (U+3002, or its half-width U+FF61) for the point. The full-width forms are taken from
+// Unicode's own <wide> decompositions (through Qt's character data), not from a table of ours.
 QString asciiForm(const QString &text)
 {
     QString out;
@@ -38,6 +39,8 @@ QString asciiForm(const QString &text)
             out += c.decomposition();
         else if (c == u'\u2212')
             out += u'-';
+        else if (c == u'\u3002' || c == u'\uff61')
+            out += u'.';
         else
             out += c;
     }

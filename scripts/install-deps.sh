@@ -36,6 +36,16 @@ packages=(
   libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped
   librsvg2-bin          # rsvg-convert: the icon's sizes drawn from its SVG at build time
   clang-format          # scripts/check-format.sh checks the C++ files against .clang-format
+  ibus                  # the dialog tests type through a real input method (ibus-daemon)
+  ibus-anthy            # ... in its kana mode, as Japanese users type
+  fcitx5                # the same through fcitx5
+  fcitx5-anthy
+  fcitx5-frontend-qt6   # fcitx5's input context plugin for Qt 6
+  dbus-daemon           # dbus-run-session: a private session bus for the input method tests
+  dbus-bin              # dbus-send, dbus-update-activation-environment
+  libglib2.0-bin        # gsettings: the input method's kana mode in the test's own home
+  at-spi2-core          # the accessibility bus, through which a test chooses options
+  python3-pyatspi       # ... and the client that sends the options' actions over it
 )
 
 missing=()

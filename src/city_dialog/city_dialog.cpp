@@ -32,41 +32,9 @@ namespace {
 // options designed shorter show their circle whole and level with their neighbours.
 constexpr int kOptionRowHeight = 255;
 
-// An option button that takes clicks only inside its designed height, which may be less
-// than the height it is drawn in.
-class OptionButton final : public QRadioButton
-{
-public:
-    OptionButton(QWidget *parent, int clickHeight)
-        : QRadioButton(parent), m_clickHeight(clickHeight)
-    {
-    }
-
-protected:
-    bool hitButton(const QPoint &pos) const override
-    {
-        return pos.y() < m_clickHeight && QRadioButton::hitButton(pos);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QRadioButton::focusInEvent(event);
-        // The toolkit has just moved the group's Tab stop here; it belongs on the checked option.
-        if (group())
-            keepTabStopOnChecked(group());
-    }
-
-private:
-    int m_clickHeight;
-};
-
-// An offset box (the Latin-only ones) must keep its input method off; QLineEdit turns it
-// back on whenever it is made writable.
 void setBoxReadOnly(QLineEdit *box, bool readOnly)
 {
     box->setReadOnly(readOnly);
-    if (box->inputMethodHints().testFlag(Qt::ImhLatinOnly))
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
     // The toolkit's styles draw a read-only box as an editable one. A locked box takes the
     // colour of the dialog behind it, as read-only fields do on the desktops, and does not
     // invite typing; an unlocked one takes the theme's colour for typing again.
@@ -143,14 +111,15 @@ void CityDialog::buildControls()
         m_options[n]->hide();
 
     for (const form2::TextBox &c : form2::kTextBoxes) {
-        auto *box = new QLineEdit(parentOf(c.frame));
+        const bool offset = c.entry == form2::Entry::Offset;
+        // The offset boxes take half-width digits with the input method on; the name boxes
+        // take Japanese through it.
+        QLineEdit *box =
+            offset ? new NumberBox(parentOf(c.frame)) : new QLineEdit(parentOf(c.frame));
         box->setObjectName(QStringLiteral("Text%1").arg(c.number));
         box->setGeometry(twipsRect(c.geometry));
         box->setAlignment(Qt::AlignCenter);
         box->setTextMargins(0, 0, 0, 0);
-        const bool offset = c.entry == form2::Entry::Offset;
-        if (offset)
-            box->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
         box->setAccessibleName(
             (offset ? QStringLiteral("%1の時差") : QStringLiteral("%1の都市名")).arg(c.owner));
         setBoxReadOnly(box, false);

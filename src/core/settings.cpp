@@ -22,6 +22,9 @@ QChar asciiForm(QChar c)
     case u'−':
         return u'-';
     case u'．':
+    // What an input method left on in its kana modes types for the point.
+    case u'。':
+    case u'｡':
         return u'.';
     default:
         return c;

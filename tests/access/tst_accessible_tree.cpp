@@ -9,11 +9,14 @@
 #include "window_fixture.h"
 
 #include <QAccessible>
+#include <QCryptographicHash>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace orvanta;
@@ -113,6 +116,9 @@ private slots:
     void slotGroupNamedByChoice_data();
     void slotGroupNamedByChoice();
     void noTwoControlsShareAName();
+    void optionActionsClick_data();
+    void optionActionsClick();
+    void firstRunOkPressed();
 
 private:
     void store(const QString &key, const QString &value)
@@ -319,6 +325,131 @@ void TestAccessibleTree::noTwoControlsShareAName()
         for (const QString &line : treeOf(window))
             QVERIFY2(!line.trimmed().section(u' ', 1).isEmpty(), qPrintable(line));
     }
+}
+
+namespace {
+
+enum class By { Click, Toggle, Press };
+
+// What an option's operation may change: the stored choices and what the main window shows.
+QStringList outcome(const SettingsStore &store, const MainWindow &window)
+{
+    QStringList stored;
+    for (int k = 1; k <= 9; ++k)
+        stored << keys::slotChoice(k);
+    for (int p = 1; p <= 3; ++p)
+        stored << keys::popupChoice(p);
+    for (int n = 1; n <= 26; ++n)
+        stored << keys::text(n);
+    for (int m = 1; m <= 4; ++m)
+        stored << keys::mapFlag(m);
+    QStringList out;
+    for (const QString &key : stored)
+        out << key + u'=' + store.read(keys::time(), key);
+    for (int k = 1; k <= 9; ++k)
+        out << window.nameBox(k)->text();
+    for (int box = 1; box <= 3; ++box)
+        out << (window.popupFrame(box)->isHidden() ? u"hidden"_s
+                                                   : window.popupLine(box, 1)->text());
+    const QImage map = window.picture()->pixmap().toImage();
+    out << QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayView(map.constBits(), map.sizeInBytes()),
+                                 QCryptographicHash::Md5)
+            .toHex());
+    return out;
+}
+
+} // namespace
+
+void TestAccessibleTree::optionActionsClick_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("by");
+    QTest::addColumn<QString>("key"); // what the operation stores
+    QTest::addColumn<QString>("value");
+
+    const struct
+    {
+        const char *name;
+        int option;
+        QString key, value;
+    } rows[] = {
+        {"slot 1: カサブランカ", 3, keys::slotChoice(1), u"3"_s},
+        // Already chosen: a click runs the operation again, and so must the actions.
+        {"slot 2: ベルリン, already chosen", 6, keys::slotChoice(2), u"1"_s},
+        {"slot 4: その他", 20, keys::slotChoice(4), u"5"_s},
+        {"map 2", 49, keys::mapFlag(2), u"true"_s},
+        {"POPUP2: 表示しない", 55, keys::popupChoice(2), u"1"_s},
+        {"POPUP3: その他", 60, keys::popupChoice(3), u"3"_s},
+    };
+    for (const auto &r : rows) {
+        for (const auto &[by, action] :
+             {std::pair{By::Toggle, "Toggle"}, std::pair{By::Press, "Press"}})
+            QTest::addRow("%s, %s", r.name, action) << r.option << int(by) << r.key << r.value;
+    }
+}
+
+void TestAccessibleTree::optionActionsClick()
+{
+    // Voice control and screen readers choose an option through its actions: the choice must
+    // be stored and shown as for a click, not only checked.
+    QFETCH(int, option);
+    QFETCH(int, by);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    QStringList outcomes;
+    for (By way : {By::Click, By(by)}) {
+        stopWindow();
+        startWindow();
+        writeFirstRunDefaults();
+        store(keys::popupChoice(3), u"2"_s);
+        loadWindow();
+        CityDialog *d = opened();
+        // Blank, so that a slot's operation shows whether it ran.
+        for (int k = 1; k <= 9; ++k)
+            m_window->setSlotName(k, QString());
+        m_store->write(keys::time(), key, u"before"_s);
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(d->option(option));
+        QCOMPARE(iface->role(), QAccessible::RadioButton);
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        QVERIFY(actions);
+        switch (way) {
+        case By::Click:
+            QTest::mouseClick(d->option(option), Qt::LeftButton);
+            break;
+        case By::Toggle:
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+            break;
+        case By::Press:
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            break;
+        }
+        QVERIFY(d->option(option)->isChecked());
+        QVERIFY(iface->state().checked);
+        QCOMPARE(m_store->read(keys::time(), key), value);
+        outcomes << outcome(*m_store, *m_window).join(u'\n');
+    }
+    QCOMPARE(outcomes.at(1), outcomes.at(0));
+}
+
+void TestAccessibleTree::firstRunOkPressed()
+{
+    // The first-run dialog's one control: its "Press" confirms as a click does.
+    QPointer<FirstRunDialog> firstRun = new FirstRunDialog(*m_store); // deletes itself on close
+    QSignalSpy confirmed(firstRun.get(), &FirstRunDialog::confirmed);
+    firstRun->show();
+    QPushButton *ok = firstRun->findChild<QPushButton *>(u"Command1"_s);
+    QVERIFY(ok);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(ok);
+    QVERIFY(iface->actionInterface());
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(confirmed.size(), 1);
+    QCOMPARE(m_store->read(keys::time(), keys::firstRunDone()), u"true"_s);
+    QTRY_VERIFY(!firstRun);
 }
 
 QTEST_MAIN(TestAccessibleTree)

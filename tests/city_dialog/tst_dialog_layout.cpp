@@ -31,7 +31,8 @@ private slots:
     void frameLineRunsThroughTheCaption_data();
     void frameLineRunsThroughTheCaption();
     void longNameShowsItsBeginning();
-    void inputMethod();
+    void inputMethodOnlyInNameBoxes_data();
+    void inputMethodOnlyInNameBoxes();
 };
 
 void TestDialogLayout::controls_data()
@@ -270,14 +271,84 @@ void TestDialogLayout::longNameShowsItsBeginning()
     }
 }
 
-void TestDialogLayout::inputMethod()
+namespace {
+
+enum BoxesState { Created, Locked, Unlocked, UnlockedTwice, LockedAgain, DarkPalette, Reopened };
+
+// Whether the platform's input context would serve the box, as each of its ways of asking
+// answers: the query event, the invokable query and the widget attribute.
+QList<bool> takesInputMethod(QLineEdit *box)
 {
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(box, &query);
+    QVariant byName;
+    QMetaObject::invokeMethod(box, "inputMethodQuery", Q_RETURN_ARG(QVariant, byName),
+                              Q_ARG(Qt::InputMethodQuery, Qt::ImEnabled), Q_ARG(QVariant, {}));
+    return {query.value(Qt::ImEnabled).toBool(), byName.toBool(),
+            box->testAttribute(Qt::WA_InputMethodEnabled)};
+}
+
+} // namespace
+
+void TestDialogLayout::inputMethodOnlyInNameBoxes_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::newRow("created hidden by the start") << int(Created);
+    QTest::newRow("opened: clock zone locked") << int(Locked);
+    QTest::newRow("変更") << int(Unlocked);
+    QTest::newRow("変更 twice") << int(UnlockedTwice);
+    QTest::newRow("変更, then 設定 locks again") << int(LockedAgain);
+    QTest::newRow("変更, then a dark palette") << int(DarkPalette);
+    QTest::newRow("変更, 終了, opened anew") << int(Reopened);
+}
+
+void TestDialogLayout::inputMethodOnlyInNameBoxes()
+{
+    // An input method that reaches an offset box holds the typed "5.75" as its own "5。75"
+    // until committed; a name box takes Japanese through it.
+    QFETCH(int, state);
     writeFirstRunDefaults();
-    CityDialog *d = opened();
-    d->command(11)->click(); // writable boxes must keep their input method setting
+    for (int k = 1; k <= 9; ++k)
+        store(keys::slotChoice(k), u"5"_s);
+    store(keys::popupChoice(1), u"3"_s);
+    m_window->load();
+    CityDialog *d = m_window->cityDialog().existing();
+    if (state != Created)
+        d = opened();
+    if (state != Created && state != Locked)
+        QTest::mouseClick(d->command(11), Qt::LeftButton); // "変更"
+    switch (state) {
+    case UnlockedTwice:
+        QTest::mouseClick(d->command(11), Qt::LeftButton);
+        break;
+    case LockedAgain:
+        d = opened();
+        break;
+    case DarkPalette: {
+        QPalette dark(QColor(0x30, 0x30, 0x30));
+        d->setPalette(dark);
+        break;
+    }
+    case Reopened:
+        d->command(1)->click(); // "終了"
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        d = opened();
+        break;
+    default:
+        break;
+    }
+    QVERIFY(d);
+    // The clock zone's boxes are writable exactly when unlocked.
+    const bool unlocked = state == Unlocked || state == UnlockedTwice || state == DarkPalette;
+    QCOMPARE(d->text(19)->isReadOnly(), !unlocked);
+    QCOMPARE(d->text(20)->isReadOnly(), !unlocked);
     for (int n = 1; n <= 26; ++n) {
-        const bool offsetBox = n % 2 == 1;
-        QCOMPARE(d->text(n)->testAttribute(Qt::WA_InputMethodEnabled), !offsetBox);
+        QLineEdit *box = d->text(n);
+        // The toolkit answers yes for a read-only line edit too, whose attribute is off: it
+        // is the answer that counts, and a read-only box takes no typing in any case.
+        const QList<bool> expected =
+            n % 2 == 0 ? QList{true, true, !box->isReadOnly()} : QList{false, false, false};
+        QCOMPARE(takesInputMethod(box), expected);
     }
 }
 

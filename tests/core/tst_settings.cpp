@@ -80,6 +80,8 @@ void TestSettings::readNumber_data()
     QTest::newRow("full-width digits") << u"５．７５"_s << true << 5.75;
     QTest::newRow("full-width minus") << u"－５"_s << true << -5.0;
     QTest::newRow("full-width plus") << u"＋９"_s << true << 9.0;
+    QTest::newRow("ideographic full stop") << u"5。75"_s << true << 5.75;
+    QTest::newRow("half-width ideographic full stop") << u"５｡５"_s << true << 5.5;
     QTest::newRow("minus sign") << u"−3.5"_s << true << -3.5;
     QTest::newRow("ideographic space") << u"\u30009\u3000"_s << true << 9.0;
     QTest::newRow("empty") << QString() << false << 0.0;
@@ -88,6 +90,7 @@ void TestSettings::readNumber_data()
     QTest::newRow("sign only") << u"-"_s << false << 0.0;
     QTest::newRow("point only") << u"."_s << false << 0.0;
     QTest::newRow("two points") << u"1.2.3"_s << false << 0.0;
+    QTest::newRow("a point and a full stop") << u"5。7.5"_s << false << 0.0;
     QTest::newRow("inner space") << u"- 5"_s << false << 0.0;
     QTest::newRow("sign after") << u"5-"_s << false << 0.0;
     QTest::newRow("exponent") << u"1e1"_s << false << 0.0;
