@@ -376,6 +376,11 @@ void TestDesktops::waylandKeepsStoredPosition()
     QProcessEnvironment env = m_env;
     env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s); // the user's own choice
     env.insert(u"WAYLAND_DISPLAY"_s, socket);
+    // Under the sanitizers, the full unwinder: the leaks that Qt's Wayland plugin leaves at exit
+    // start in libraries without frame pointers, and the suppression (scripts/lsan.supp) needs
+    // to see the plugin's frames beneath them.
+    if (env.contains(u"ASAN_OPTIONS"_s))
+        env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":fast_unwind_on_malloc=0"_s);
     // An edge the restore cannot bring back as stored (it puts a negative one at 0), so that a
     // position read back from the window would show.
     startProgram(env, "[time]\noption47=true\n[position]\nleft=-3000\ntop=-1500\n");
