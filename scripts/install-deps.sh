@@ -33,7 +33,12 @@ packages=(
   groff-base            # the tests read the manual page with every warning on
   clang                 # the fuzz build (libFuzzer targets under fuzz/)
   libclang-rt-14-dev    # clang's libFuzzer and sanitizer runtimes
-  libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped
+  libxcb1-dev           # the window manager's close read from X11's events; bench/figures.sh's map_watch
+  libsm-dev             # the tests' own session manager (XSMP) ...
+  libice-dev            # ... and the connection it listens on
+  wmctrl                # the tests close the window through the window manager, as its title bar does
+  weston                # a headless Wayland compositor for the tests
+  qt6-wayland           # Qt's Wayland platform, for the tests under weston
   librsvg2-bin          # rsvg-convert: the icon's sizes drawn from its SVG at build time
   clang-format          # scripts/check-format.sh checks the C++ files against .clang-format
   ibus                  # the dialog tests type through a real input method (ibus-daemon)

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QSessionManager>
 #include <QTranslator>
 
 #include <fontconfig/fontconfig.h>
@@ -75,8 +74,6 @@ int main(int argc, char *argv[])
     // A polite kill, a closed terminal or Ctrl+C ends the program as "終了" does.
     orvanta::SignalWatcher watcher({SIGTERM, SIGHUP, SIGINT});
     QObject::connect(&watcher, &orvanta::SignalWatcher::caught, &program, &orvanta::Program::exit);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
-                     [&program](QSessionManager &) { program.commitSession(); });
 
     program.start();
     // The routing may open nothing ("false"), or a signal may have ended it all already.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "program.h"
 
+#include "blocked_close.h"
 #include "first_run_dialog.h"
 #include "main_window.h"
 #include "placement.h"
@@ -10,13 +11,23 @@
 #include "warning_box.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QSessionManager>
 
 namespace orvanta {
 
 Program::Program(SettingsStore &store, const Clock &clock)
-    : m_store(store), m_settings(store), m_clock(clock)
+    : m_store(store), m_settings(store), m_clock(clock),
+      m_blockedClose(
+          std::make_unique<BlockedClose>([this](QWidget *window) { return closeBlocked(window); }))
 {
+    // Qt asks for the application's data (a global save) and for its state (a local save):
+    // a session manager may ask for either, and both mean the placement.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &Program::saveSession,
+            Qt::DirectConnection);
+    connect(qApp, &QGuiApplication::saveStateRequest, this, &Program::saveSession,
+            Qt::DirectConnection);
+    // On the application, so it is shown every event; it looks only at a quit.
+    qApp->installEventFilter(this);
 }
 
 Program::~Program()
@@ -109,11 +120,30 @@ void Program::closeWindows()
     }
 }
 
-void Program::commitSession()
+void Program::saveSession()
 {
     if (m_main && !m_exiting)
         placement::store(m_settings, *m_main);
-    QTimer::singleShot(0, this, &Program::exit);
+}
+
+bool Program::eventFilter(QObject *watched, QEvent *event)
+{
+    // The session manager's Die comes as a quit. Left to Qt, it would close the windows in
+    // its own order under any open box and end the loop at once.
+    if (event->type() == QEvent::Quit && watched == qApp && !m_exiting && hasOpenWindow()) {
+        exit();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool Program::closeBlocked(QWidget *window)
+{
+    // The windows whose close ends the program; the city dialog under its own box waits.
+    if (m_exiting || !window || (window != m_main && window != m_firstRun))
+        return false;
+    exit();
+    return true;
 }
 
 void Program::present()

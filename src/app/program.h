@@ -15,6 +15,7 @@
 
 namespace orvanta {
 
+class BlockedClose;
 class Clock;
 class FirstRunDialog;
 class MainWindow;
@@ -35,9 +36,11 @@ public:
     // warning box dismissed, then the splash, the first-run dialog, the city dialog and the
     // main window closed, in order, once the boxes' event loops have returned.
     void exit();
-    // Keeps the placement at once and closes the windows when the event loop next runs:
-    // a session manager asking for our data must get its answer before we go.
-    void commitSession();
+    // A session manager's save (a checkpoint, "save session", or the first step of a logout):
+    // the placement is stored at once and the program goes on. A logout ends it afterwards
+    // with the session manager's Die, which the application gets as a quit, and every quit
+    // asked of the application while a window is open runs the exit sequence.
+    void saveSession();
 
     // A second start asked for this copy: its window to the front, restored if minimised,
     // with any open warning box above it.
@@ -54,11 +57,15 @@ signals:
     // The exit sequence has begun.
     void ending();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void showFirstRunDialog();
     void prepareMainWindow();
     void showMainWindow();
     void closeWindows();
+    bool closeBlocked(QWidget *window);
 
     SettingsStore &m_store;
     Settings m_settings;
@@ -68,6 +75,7 @@ private:
     QPointer<MainWindow> m_main;
     // Built while the splash waits for the screen, loaded only by the routing.
     QPointer<MainWindow> m_prepared;
+    std::unique_ptr<BlockedClose> m_blockedClose;
     bool m_exiting = false;
 };
 

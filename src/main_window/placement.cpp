@@ -143,11 +143,22 @@ QPoint keepOnScreen(const QRect &frame, const QList<QRect> &availableAreas)
             clampAxis(frame.top(), frame.height(), best->top(), best->height())};
 }
 
+bool knowsPosition(QStringView platformName)
+{
+    // "wayland", "wayland-egl", "wayland-xcomposite-glx", ...
+    return !platformName.startsWith(u"wayland");
+}
+
 void store(Settings &settings, const QWidget &window)
+{
+    store(settings, window, QGuiApplication::platformName());
+}
+
+void store(Settings &settings, const QWidget &window, QStringView platformName)
 {
     const auto batch = settings.batch();
     const int state = stateCode(window.windowState());
-    if (state == 0) {
+    if (state == 0 && knowsPosition(platformName)) {
         // pos() of a window is its frame's outer corner, the same corner that move() sets.
         const QPoint corner = window.pos();
         settings.setPlacement(corner.x() * kTwipsPerPixel, corner.y() * kTwipsPerPixel);

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -34,8 +35,14 @@ std::optional<int> testedEdge(std::optional<double> stored, int screenExtentTwip
 // the window is larger than that area, its top or left edge goes to the area's.
 QPoint keepOnScreen(const QRect &frame, const QList<QRect> &availableAreas);
 
+// Whether a window on this Qt platform knows where it stands on the screen. A Wayland client
+// is never told its global position (Qt reports the offset of its own title bar instead).
+bool knowsPosition(QStringView platformName);
+
 // At exit: `left` and `top` only in the normal state (a minimised or maximised window keeps
-// the last normal position), then `winstate` always.
+// the last normal position) and only where the window knows them, then `winstate` always.
+void store(Settings &settings, const QWidget &window, QStringView platformName);
+// The same on the platform the application runs on.
 void store(Settings &settings, const QWidget &window);
 
 // Puts a window that is not shown yet at the stored edges (twips), each tested against the

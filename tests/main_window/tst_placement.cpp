@@ -36,6 +36,8 @@ private slots:
     void stateCode();
     void storeInNormalState();
     void storeMinimisedKeepsOldEdges();
+    void storeOnlyEdgesThePlatformKnows_data();
+    void storeOnlyEdgesThePlatformKnows();
     void restoreEdges_data();
     void restoreEdges();
     void restoreKeepsWindowOnScreen();
@@ -186,6 +188,33 @@ void TestPlacement::storeMinimisedKeepsOldEdges()
     placement::store(*m_settings, window);
     QCOMPARE(get(keys::winState()), u"2"_s);
     QCOMPARE(get(keys::left()), u"1500"_s);
+}
+
+void TestPlacement::storeOnlyEdgesThePlatformKnows_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("X11") << u"xcb"_s << true;
+    QTest::newRow("offscreen") << u"offscreen"_s << true;
+    QTest::newRow("Wayland") << u"wayland"_s << false;
+    QTest::newRow("Wayland, EGL") << u"wayland-egl"_s << false;
+    QTest::newRow("Wayland, XComposite") << u"wayland-xcomposite-glx"_s << false;
+}
+
+// A Wayland window reports the offset of its own decoration as its position; storing that
+// would lose the position of the last X11 run.
+void TestPlacement::storeOnlyEdgesThePlatformKnows()
+{
+    QFETCH(QString, platform);
+    QFETCH(bool, known);
+    put(keys::left(), u"1500"_s);
+    put(keys::top(), u"750"_s);
+    QWidget window;
+    window.move(-3, -30);
+    placement::store(*m_settings, window, platform);
+    QCOMPARE(get(keys::left()), known ? u"-45"_s : u"1500"_s);
+    QCOMPARE(get(keys::top()), known ? u"-450"_s : u"750"_s);
+    QCOMPARE(get(keys::winState()), u"0"_s);
 }
 
 void TestPlacement::restoreEdges_data()

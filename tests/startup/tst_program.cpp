@@ -671,13 +671,21 @@ void TestProgram::sessionEndStoresAtOnce()
     put(keys::time(), keys::firstRunDone(), u"true"_s);
     m_program->start();
     m_program->mainWindow()->move(45, 30);
-    m_program->commitSession();
-    // Stored before the session manager gets its answer; the windows close just after.
+    // A session manager's save: stored before the manager gets its answer, and the program
+    // goes on (tst_desktops runs it with a real session manager).
+    m_program->saveSession();
     QCOMPARE(m_store->read(keys::position(), keys::left()), u"675"_s);
     QCOMPARE(m_store->read(keys::position(), keys::winState()), u"0"_s);
+    QTest::qWait(50);
     QVERIFY(m_program->hasOpenWindow());
+
+    // The logout's Die reaches the application as a quit: the exit sequence.
+    m_program->mainWindow()->move(75, 30);
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
     QTRY_VERIFY(!m_program->hasOpenWindow());
     verifyAllClosed();
+    QCOMPARE(m_store->read(keys::position(), keys::left()), u"1125"_s);
 }
 
 void TestProgram::restartWithNothingChangedTouchesNoFile()
@@ -789,9 +797,11 @@ void TestProgram::endingWhileWarningIsOpen()
     ActUnderBox raiser([&] {
         if (how == u"title bar"_s)
             main->close(); // as the window system closes it
-        else if (how == u"session end"_s)
-            m_program->commitSession();
-        else
+        else if (how == u"session end"_s) {
+            // What the session manager's Die does in Qt.
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        } else
             std::raise(how == u"SIGTERM"_s ? SIGTERM : how == u"SIGHUP"_s ? SIGHUP : SIGINT);
     });
     // Returns once the box's loop has: the box was dismissed by the ending, not by a click.
