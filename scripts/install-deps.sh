@@ -12,6 +12,7 @@ packages=(
   ninja-build
   qt6-base-dev          # Qt 6 Core, Gui, Widgets, Test and their CMake files
   qt6-base-dev-tools    # moc, rcc, uic
+  qt6-base-private-dev  # the X11 platform's interface: a second start's launcher timestamp reaches the toolkit
   libqt6gui6            # platform plugins (xcb, offscreen) and the JPEG image plugin
   qt6-translations-l10n # Qt's own texts in Japanese (qtbase_ja: context menus, command line)
   libgl-dev             # Qt6Gui's CMake package asks for the OpenGL headers
@@ -33,7 +34,9 @@ packages=(
   groff-base            # the tests read the manual page with every warning on
   clang                 # the fuzz build (libFuzzer targets under fuzz/)
   libclang-rt-14-dev    # clang's libFuzzer and sanitizer runtimes
-  libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped
+  libxcb1-dev           # startup notification's end (X client messages); bench/figures.sh's map_watch
+  mutter                # GNOME's window manager: the test that a second start raises the first
+  dbus-daemon           # dbus-run-session: mutter needs a session bus
   librsvg2-bin          # rsvg-convert: the icon's sizes drawn from its SVG at build time
   clang-format          # scripts/check-format.sh checks the C++ files against .clang-format
 )
