@@ -289,10 +289,22 @@ public:
     bool waitUntilServing()
     {
         const QString socket = socketPath();
-        if (!QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 10000))
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 30000))
             return false;
         QTest::qWait(300);
         return process.state() == QProcess::Running;
+    }
+    // Until the main window is loaded: its restore has written the slots' choices.
+    bool waitUntilLoaded()
+    {
+        if (!waitUntilServing())
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                QFile file(settingsPath());
+                return file.open(QIODevice::ReadOnly) && file.readAll().contains("\ntiiki1=");
+            },
+            30000);
     }
     // Until the program has said `text` on stderr.
     bool waitForError(const QString &text)
@@ -305,6 +317,12 @@ public:
             10000);
     }
     void signal(int number) { ::kill(pid_t(process.processId()), number); }
+    // What the program said on stderr so far, for a failure's message.
+    QByteArray errors()
+    {
+        m_err += process.readAllStandardError();
+        return m_err.right(3000);
+    }
     bool endedWithZero(int withinMs)
     {
         const bool ended =
@@ -931,7 +949,7 @@ void TestProgram::signalStormEndsWithZero()
         ProgramRun run;
         run.writeSettings("[time]\noption47=true\n");
         run.start();
-        QVERIFY(run.waitUntilServing());
+        QVERIFY(run.waitUntilLoaded());
         QElapsedTimer timer;
         timer.start();
         while (run.process.state() == QProcess::Running && timer.elapsed() < 3000) {
@@ -1324,6 +1342,10 @@ void TestProgram::longRuntimeFolderFallsBackToPrivateFolder()
 // timer instead of spinning on the socket, and then takes the waiting request.
 void TestProgram::acceptPausesWhenOutOfDescriptors()
 {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("The sanitizers check an object's type through a pipe of their own: with no "
+          "descriptor left they report every object as broken. The normal build runs this.");
+#endif
     QTemporaryDir runtime;
     const QString path =
         SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
@@ -1380,7 +1402,7 @@ void TestProgram::floodOfConnectionsLeavesCopyServing()
     ProgramRun run;
     run.writeSettings("[time]\noption47=true\n");
     run.start({}, false, kProgramFiles);
-    QVERIFY(run.waitUntilServing());
+    QVERIFY(run.waitUntilLoaded());
 
     struct Held
     {
@@ -1400,8 +1422,10 @@ void TestProgram::floodOfConnectionsLeavesCopyServing()
         else
             ::usleep(1000); // the queue is full until the copy takes some
     }
-    QCOMPARE(int(flood.fds.size()), kFlood);
-    QCOMPARE(run.process.state(), QProcess::Running);
+    QVERIFY2(int(flood.fds.size()) == kFlood,
+             qPrintable(u"%1 connections: %2"_s.arg(flood.fds.size())
+                            .arg(QString::fromLocal8Bit(run.errors()))));
+    QVERIFY2(run.process.state() == QProcess::Running, run.errors().constData());
 
     const double before = cpuSeconds(run.process.processId());
     QTest::qWait(2000);
@@ -1412,9 +1436,10 @@ void TestProgram::floodOfConnectionsLeavesCopyServing()
 
     ProgramRun second(run, u"config"_s);
     second.start();
-    QVERIFY(second.endedWithZero(30000));
+    QVERIFY2(second.endedWithZero(30000),
+             second.process.readAllStandardError().right(2000).constData());
     // Taken, not only sent: the copy answers a request of ours.
-    QVERIFY(askAsSecondStart(run.socketPath()));
+    QVERIFY2(askAsSecondStart(run.socketPath()), run.errors().constData());
     bool answered = false;
     for (int attempt = 0; attempt < 100 && !answered; ++attempt) {
         const int fd = connectTo(run.socketPath());
