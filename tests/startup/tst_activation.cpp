@@ -352,7 +352,11 @@ void TestActivation::secondStartComesToFront()
     QVERIFY(xdotool({u"mousemove"_s, QString::number(where->dst_x), QString::number(where->dst_y),
                      u"click"_s, u"1"_s}));
     QVERIFY(waitFor([this] { return activeWindow() == m_holder; }));
-    QTest::qWait(300); // the window manager's own changes to our window come with the click
+    // The manager's own changes that come with the click (they reach our window with their
+    // time) are over before the user types.
+    const xcb_atom_t focused = atom("_NET_WM_STATE_FOCUSED");
+    QVERIFY(waitFor([&] { return !windowsOf(window, "_NET_WM_STATE").contains(focused); }));
+    QTest::qWait(300);
     // Typing there moves its user time on, as its toolkit notes each input. (Typed through the
     // test device, the keys would reach every client as a device change, ours too.)
     const quint32 typed = serverTime();
