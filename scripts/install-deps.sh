@@ -12,6 +12,7 @@ packages=(
   ninja-build
   qt6-base-dev          # Qt 6 Core, Gui, Widgets, Test and their CMake files
   qt6-base-dev-tools    # moc, rcc, uic
+  qt6-base-private-dev  # the X11 platform's interface: a second start's launcher timestamp reaches the toolkit
   libqt6gui6            # platform plugins (xcb, offscreen) and the JPEG image plugin
   qt6-translations-l10n # Qt's own texts in Japanese (qtbase_ja: context menus, command line)
   libgl-dev             # Qt6Gui's CMake package asks for the OpenGL headers
@@ -33,12 +34,13 @@ packages=(
   groff-base            # the tests read the manual page with every warning on
   clang                 # the fuzz build (libFuzzer targets under fuzz/)
   libclang-rt-14-dev    # clang's libFuzzer and sanitizer runtimes
-  libxcb1-dev           # the window manager's close read from X11's events; bench/figures.sh's map_watch
+  libxcb1-dev           # the window manager's close read from X11's events; the end of a startup notification; bench/figures.sh's map_watch
   libsm-dev             # the tests' own session manager (XSMP) ...
   libice-dev            # ... and the connection it listens on
   wmctrl                # the tests close the window through the window manager, as its title bar does
   weston                # a headless Wayland compositor for the tests
   qt6-wayland           # Qt's Wayland platform, for the tests under weston
+  mutter                # GNOME's window manager: the test that a second start raises the first
   librsvg2-bin          # rsvg-convert: the icon's sizes drawn from its SVG at build time
   clang-format          # scripts/check-format.sh checks the C++ files against .clang-format
   ibus                  # the dialog tests type through a real input method (ibus-daemon)
@@ -46,7 +48,7 @@ packages=(
   fcitx5                # the same through fcitx5
   fcitx5-anthy
   fcitx5-frontend-qt6   # fcitx5's input context plugin for Qt 6
-  dbus-daemon           # dbus-run-session: a private session bus for the input method tests
+  dbus-daemon           # dbus-run-session: a private session bus for the input method and mutter tests
   dbus-bin              # dbus-send, dbus-update-activation-environment
   libglib2.0-bin        # gsettings: the input method's kana mode in the test's own home
   at-spi2-core          # the accessibility bus, through which a test chooses options

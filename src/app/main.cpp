@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
+#include "activation.h"
 #include "clock.h"
 #include "command_line.h"
 #include "japanese_fonts.h"
@@ -24,6 +25,10 @@
 
 int main(int argc, char *argv[])
 {
+    // A polite kill, a closed terminal or Ctrl+C ends the program with status 0 from the
+    // first instant: at once until the watcher below is in place, then as "終了" does.
+    orvanta::SignalWatcher::endAtOnceUntilWatched({SIGTERM, SIGHUP, SIGINT});
+
     if (const std::optional<int> answered = orvanta::answerWithoutDisplay(argc, argv))
         return *answered;
 
@@ -31,6 +36,8 @@ int main(int argc, char *argv[])
     // and the first text needs it: read it beside the toolkit's start.
     std::jthread fontConfiguration([] { FcInit(); });
 
+    // The toolkit takes the startup ID out of the environment for its own first window.
+    const orvanta::Activation launch = orvanta::Activation::fromEnvironment();
     orvanta::preferX11UnderWayland();
     orvanta::sendRepaintsThroughSocket();
     std::unique_ptr<QApplication> made;
@@ -39,6 +46,9 @@ int main(int argc, char *argv[])
         made = std::make_unique<QApplication>(argc, argv);
     }
     QApplication &app = *made;
+    // Before anything another process can see (the socket, the splash): a signal from now
+    // on waits in the watcher until the program is there to end.
+    orvanta::SignalWatcher watcher({SIGTERM, SIGHUP, SIGINT});
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
 
     QTranslator qtTexts;
@@ -54,8 +64,9 @@ int main(int argc, char *argv[])
     }
 
     orvanta::SingleWindow single;
-    if (!line.newWindow && single.handOverOrServe(orvanta::SingleWindow::socketPath(
-                               orvanta::SettingsStore::filePathFor(orvanta::keys::application()))))
+    const QString socket = orvanta::SingleWindow::socketPath(
+        orvanta::SettingsStore::filePathFor(orvanta::keys::application()));
+    if (!line.newWindow && single.handOverOrServe(socket, launch))
         return 0;
 
     fontConfiguration.join();
@@ -67,12 +78,12 @@ int main(int argc, char *argv[])
     orvanta::SystemClock clock;
     orvanta::Program program(store, clock);
     QObject::connect(&single, &orvanta::SingleWindow::presentRequested, &program,
-                     &orvanta::Program::present);
+                     [&program](const orvanta::Activation &asked) {
+                         orvanta::activateWith(asked, [&program] { program.present(); });
+                     });
     QObject::connect(&program, &orvanta::Program::ending, &single,
                      &orvanta::SingleWindow::stopServing);
 
-    // A polite kill, a closed terminal or Ctrl+C ends the program as "終了" does.
-    orvanta::SignalWatcher watcher({SIGTERM, SIGHUP, SIGINT});
     QObject::connect(&watcher, &orvanta::SignalWatcher::caught, &program, &orvanta::Program::exit);
 
     program.start();

@@ -26,6 +26,11 @@ extern "C" void onSignal(int number)
     errno = saved;
 }
 
+extern "C" void onEarlySignal(int)
+{
+    ::_exit(0);
+}
+
 // Whether `number` was ignored when the process started, looked up before any watcher
 // changed it.
 bool ignoredAtStart(int number)
@@ -44,6 +49,17 @@ bool ignoredAtStart(int number)
 }
 
 } // namespace
+
+void SignalWatcher::endAtOnceUntilWatched(std::initializer_list<int> signalNumbers)
+{
+    struct sigaction action = {};
+    action.sa_handler = onEarlySignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : signalNumbers) {
+        if (!ignoredAtStart(number))
+            ::sigaction(number, &action, nullptr);
+    }
+}
 
 SignalWatcher::SignalWatcher(std::initializer_list<int> signalNumbers, QObject *parent)
     : QObject(parent), m_signals(signalNumbers)

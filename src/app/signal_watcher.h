@@ -26,6 +26,10 @@ public:
 
     bool isActive() const { return m_notifier != nullptr; }
 
+    // Until a watcher exists, each of `signalNumbers` ends the process at once with status 0:
+    // nothing has been shown or stored yet. One ignored at start stays ignored.
+    static void endAtOnceUntilWatched(std::initializer_list<int> signalNumbers);
+
 signals:
     void caught(int signalNumber);
 

@@ -8,13 +8,16 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -22,9 +25,22 @@ namespace orvanta {
 
 namespace {
 
-const QByteArray kPresent = QByteArrayLiteral("present\n");
+using namespace std::chrono_literals;
+
+const QByteArray kPresent = QByteArrayLiteral("present");
+const QByteArray kStartupId = QByteArrayLiteral("startup-id=");
+const QByteArray kToken = QByteArrayLiteral("activation-token=");
+const QByteArray kTaken = QByteArrayLiteral("ok\n");
 // A request is one short line; anything longer is not one of ours.
-constexpr qsizetype kLongestRequest = 64;
+constexpr qsizetype kLongestRequest = 640;
+// An asking start says what it wants at once; one that says nothing gives its place up.
+constexpr auto kIdleRequest = 2s;
+// Out of descriptors: the waiting starts are taken again after this.
+constexpr auto kAcceptPause = 250ms;
+// Taken per wake of the event loop, so that a flood cannot hold the window's own work up.
+constexpr int kAcceptsPerWake = 64;
+
+const QString kSocketPattern = QStringLiteral("orvanta-%1.socket");
 
 std::optional<sockaddr_un> addressOf(const QString &path)
 {
@@ -35,6 +51,26 @@ std::optional<sockaddr_un> addressOf(const QString &path)
         return std::nullopt;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     return address;
+}
+
+// Where the socket goes when the runtime folder's name leaves no room for it: short, and
+// the same for every start of this user.
+QString fallbackFolder()
+{
+    return QStringLiteral("/tmp/orvanta-%1").arg(::getuid());
+}
+
+// The fallback folder made if needed, and only used if it is a real folder of this user's
+// that no one else may enter: someone else's folder or a link would let another user answer
+// for this copy, or see its socket.
+bool fallbackFolderIsPrivate()
+{
+    const QByteArray folder = QFile::encodeName(fallbackFolder());
+    if (::mkdir(folder.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return false;
+    struct stat seen = {};
+    return ::lstat(folder.constData(), &seen) == 0 && S_ISDIR(seen.st_mode) &&
+           seen.st_uid == ::getuid() && (seen.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 class Descriptor
@@ -55,41 +91,144 @@ private:
     int m_fd;
 };
 
+QByteArray requestLine(const Activation &launch)
+{
+    QByteArray line = kPresent;
+    if (Activation::isPlainValue(launch.startupId))
+        line += ' ' + kStartupId + launch.startupId;
+    if (Activation::isPlainValue(launch.token))
+        line += ' ' + kToken + launch.token;
+    return line + '\n';
+}
+
+// The request in `line` (its end included), if it is one: unknown fields are left for
+// later versions, a field of ours with a value we would not pass on drops the line.
+std::optional<Activation> readRequest(QByteArray line)
+{
+    if (!line.endsWith('\n'))
+        return std::nullopt;
+    line.chop(1);
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.first() != kPresent)
+        return std::nullopt;
+    Activation launch;
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+        QByteArray *into = fields[i].startsWith(kStartupId) ? &launch.startupId
+                           : fields[i].startsWith(kToken)   ? &launch.token
+                                                            : nullptr;
+        if (!into)
+            continue;
+        *into = fields[i].mid(fields[i].indexOf('=') + 1);
+        if (!Activation::isPlainValue(*into))
+            return std::nullopt;
+    }
+    return launch;
+}
+
+enum class Answer {
+    Taken,   // the copy took the request
+    Refused, // the copy closed the connection unread: too busy, worth another try
+    Silent,  // the copy is there but does not answer: hung, or of a version that never does
+    Nobody,  // no copy serves the socket
+};
+
+Answer askOnce(const sockaddr_un &address, const QByteArray &line)
+{
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0)
+        return Answer::Nobody;
+    // A copy that is hung must not hang this start: connecting and sending give up after a
+    // second, the answer after two.
+    const timeval sendWait = {1, 0};
+    const timeval answerWait = {2, 0};
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &sendWait, sizeof sendWait);
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &answerWait, sizeof answerWait);
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return Answer::Nobody;
+    if (::send(socket.get(), line.constData(), size_t(line.size()), MSG_NOSIGNAL) != line.size())
+        return errno == EPIPE || errno == ECONNRESET ? Answer::Refused : Answer::Silent;
+    QByteArray answer;
+    while (!answer.contains('\n')) {
+        char chunk[16];
+        const ssize_t got = ::recv(socket.get(), chunk, sizeof chunk, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return Answer::Silent;
+        if (got <= 0)
+            return Answer::Refused;
+        answer.append(chunk, got);
+    }
+    return answer.startsWith(kTaken) ? Answer::Taken : Answer::Refused;
+}
+
 // Asks the copy at `path` to show itself. False when no copy answers there.
-bool askRunningCopy(const QString &path)
+bool askRunningCopy(const QString &path, const Activation &launch)
 {
     const std::optional<sockaddr_un> address = addressOf(path);
     if (!address)
         return false;
-    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0)
-        return false;
-    // A copy that is hung must not hang this start: connecting and sending give up after a
-    // second.
-    const timeval wait = {1, 0};
-    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) !=
-        0)
-        return false;
-    return ::send(socket.get(), kPresent.constData(), size_t(kPresent.size()), MSG_NOSIGNAL) ==
-           kPresent.size();
+    const QByteArray line = requestLine(launch);
+    // A copy under a flood of connections closes most of them unread; a real start keeps
+    // asking for a while. Refused every time, the copy is still there, and a second window
+    // would be worse than none.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const Answer answer = askOnce(*address, line);
+        if (answer == Answer::Nobody)
+            return false;
+        if (answer != Answer::Refused)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
 }
 
-// One asking start: its lines are read as they come, until it closes.
-class Request final : public QObject
+} // namespace
+
+// One asking start: its lines are read as they come, until it closes or goes quiet.
+class SingleWindow::Request final : public QObject
 {
 public:
     Request(int fd, SingleWindow *window) : QObject(window), m_fd(fd), m_window(window)
     {
+        m_window->m_requests.insert(this);
         auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, &Request::read);
+        QTimer::singleShot(kIdleRequest, this, [this] { deleteLater(); });
     }
-    ~Request() override { ::close(m_fd); }
+    ~Request() override
+    {
+        ::close(m_fd);
+        m_window->m_requests.remove(this);
+    }
 
-private:
-    void read()
+    // What a start had sent before it was accepted, for one that is closed at once.
+    static void readWaiting(int fd, SingleWindow *window)
     {
         char chunk[kLongestRequest];
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got > 0)
+            takeLines(fd, window, QByteArray(chunk, got));
+    }
+
+private:
+    // Takes every whole line at the front of `pending`, answering each request; what is left
+    // is the start of a line still to come.
+    static QByteArray takeLines(int fd, SingleWindow *window, QByteArray pending)
+    {
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end + 1);
+            pending.remove(0, end + 1);
+            if (window->take(line))
+                ::send(fd, kTaken.constData(), size_t(kTaken.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+        return pending;
+    }
+
+    void read()
+    {
+        char chunk[kLongestRequest + 1];
         const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
         if (got < 0 && (errno == EAGAIN || errno == EINTR))
             return;
@@ -97,14 +236,7 @@ private:
             deleteLater();
             return;
         }
-        m_pending.append(chunk, got);
-        qsizetype end;
-        while ((end = m_pending.indexOf('\n')) >= 0) {
-            const QByteArray line = m_pending.left(end + 1);
-            m_pending.remove(0, end + 1);
-            if (line == kPresent)
-                emit m_window->presentRequested();
-        }
+        m_pending = takeLines(m_fd, m_window, m_pending + QByteArray(chunk, got));
         if (m_pending.size() > kLongestRequest)
             deleteLater();
     }
@@ -114,13 +246,14 @@ private:
     QByteArray m_pending;
 };
 
-} // namespace
-
 SingleWindow::SingleWindow(QObject *parent) : QObject(parent) {}
 
 SingleWindow::~SingleWindow()
 {
     stopServing();
+    // While the set they take themselves out of is still there.
+    const QSet<Request *> requests = m_requests;
+    qDeleteAll(requests);
 }
 
 QString SingleWindow::socketPath(const QString &settingsPath, QString runtimeDir)
@@ -132,8 +265,11 @@ QString SingleWindow::socketPath(const QString &settingsPath, QString runtimeDir
         runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtimeDir.isEmpty())
         runtimeDir = QFileInfo(settingsPath).absolutePath();
-    return QDir(runtimeDir)
-        .filePath(QStringLiteral("orvanta-%1.socket").arg(QString::fromLatin1(hash.left(16))));
+    const QString name = kSocketPattern.arg(QString::fromLatin1(hash.left(16)));
+    const QString path = QDir(runtimeDir).filePath(name);
+    if (addressOf(path))
+        return path;
+    return QDir(fallbackFolder()).filePath(name);
 }
 
 int SingleWindow::listenAt(const QString &socketPath)
@@ -150,27 +286,35 @@ int SingleWindow::listenAt(const QString &socketPath)
         return errno;
     if (::bind(listener.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0)
         return errno;
-    if (::listen(listener.get(), SOMAXCONN) != 0) {
+    struct stat made = {};
+    if (::listen(listener.get(), SOMAXCONN) != 0 || ::lstat(address->sun_path, &made) != 0) {
         const int error = errno;
         ::unlink(address->sun_path);
         return error;
     }
     m_listener = listener.release();
     m_path = socketPath;
+    m_device = made.st_dev;
+    m_inode = made.st_ino;
     m_notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SingleWindow::accept);
     return 0;
 }
 
-bool SingleWindow::handOverOrServe(const QString &socketPath)
+bool SingleWindow::handOverOrServe(const QString &socketPath, const Activation &launch)
 {
-    if (askRunningCopy(socketPath))
-        return true;
-    int error = listenAt(socketPath);
+    int error = 0;
+    if (QFileInfo(socketPath).absolutePath() == fallbackFolder() && !fallbackFolderIsPrivate())
+        error = EPERM;
+    if (error == 0) {
+        if (askRunningCopy(socketPath, launch))
+            return true;
+        error = listenAt(socketPath);
+    }
     if (error == EADDRINUSE) {
         // Another start may have begun serving since we asked; otherwise the socket is one
         // that a killed copy left, which no one answers on.
-        if (askRunningCopy(socketPath))
+        if (askRunningCopy(socketPath, launch))
             return true;
         ::unlink(QFile::encodeName(socketPath).constData());
         error = listenAt(socketPath);
@@ -195,19 +339,62 @@ void SingleWindow::stopServing()
         return;
     delete m_notifier;
     m_notifier = nullptr;
+    delete m_resume;
+    m_resume = nullptr;
     ::close(m_listener);
     m_listener = -1;
-    ::unlink(QFile::encodeName(m_path).constData());
+    // A newer copy may have taken the path over while this one hung: its socket stays.
+    const QByteArray path = QFile::encodeName(m_path);
+    struct stat standing = {};
+    if (::lstat(path.constData(), &standing) == 0 && standing.st_dev == m_device &&
+        standing.st_ino == m_inode)
+        ::unlink(path.constData());
     m_path.clear();
+}
+
+bool SingleWindow::take(const QByteArray &line)
+{
+    const std::optional<Activation> launch = readRequest(line);
+    if (launch)
+        emit presentRequested(*launch);
+    return launch.has_value();
 }
 
 void SingleWindow::accept()
 {
-    for (;;) {
+    for (int taken = 0; taken < kAcceptsPerWake && m_listener >= 0; ++taken) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
-            return; // nothing more waiting, or the asking start has gone already
-        new Request(fd, this);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue; // the asking start has gone already
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The waiting start stays waiting, and the socket stays readable: watching it
+                // now would wake the loop again at once, for ever.
+                m_notifier->setEnabled(false);
+                if (!m_resume) {
+                    m_resume = new QTimer(this);
+                    m_resume->setSingleShot(true);
+                    m_resume->setInterval(kAcceptPause);
+                    connect(m_resume, &QTimer::timeout, this, &SingleWindow::resumeAccepting);
+                }
+                m_resume->start();
+            }
+            return; // nothing more waiting
+        }
+        if (m_requests.size() < kServedAtOnce) {
+            new Request(fd, this);
+        } else {
+            Request::readWaiting(fd, this);
+            ::close(fd);
+        }
+    }
+}
+
+void SingleWindow::resumeAccepting()
+{
+    if (m_notifier) {
+        m_notifier->setEnabled(true);
+        accept();
     }
 }
 

@@ -36,14 +36,21 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace orvanta;
 using namespace Qt::StringLiterals;
@@ -67,6 +74,80 @@ sockaddr_un unixAddress(const QString &path)
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     return address;
 }
+
+// A connection to the socket at `path`, or -1.
+int connectTo(const QString &path, bool nonBlocking = false)
+{
+    const int fd =
+        ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+    const sockaddr_un address = unixAddress(path);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// The processor time a process has used so far, in seconds, as the kernel counts it.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's name, which may hold spaces itself: utime and stime are
+    // the 14th and 15th of the line.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) /
+           double(::sysconf(_SC_CLK_TCK));
+}
+
+// Asks the copy at `path` as a second start does. A start waits for the copy's answer, so it
+// asks from a thread of its own while this one's event loop serves.
+bool askAsSecondStart(const QString &path, const Activation &launch = {})
+{
+    std::atomic<bool> done = false;
+    bool handedOver = false;
+    std::thread asking([&] {
+        SingleWindow second;
+        handedOver = second.handOverOrServe(path, launch);
+        done = true;
+    });
+    const bool answered = QTest::qWaitFor([&] { return done.load(); }, 30000);
+    asking.join();
+    return answered && handedOver;
+}
+
+// A machine at work: a few processes that keep processors busy while they live.
+class BusyLoad
+{
+public:
+    explicit BusyLoad(int processes)
+    {
+        for (int i = 0; i < processes; ++i) {
+            auto &p = m_processes.emplace_back(std::make_unique<QProcess>());
+            p->start(u"sh"_s, {u"-c"_s, u"while :; do :; done"_s});
+            p->waitForStarted();
+        }
+    }
+    ~BusyLoad()
+    {
+        for (auto &p : m_processes) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+    bool running() const
+    {
+        return std::all_of(m_processes.begin(), m_processes.end(),
+                           [](const auto &p) { return p->state() == QProcess::Running; });
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
 
 // Runs `act` while the splash waits for the window system to put it on the screen, after
 // the program has used that wait for its own work.
@@ -183,27 +264,47 @@ public:
         file.write(text);
     }
 
-    // Starts the program; `ignoreHangup` as nohup starts it.
-    void start(const QStringList &arguments = {}, bool ignoreHangup = false)
+    // Starts the program; `ignoreHangup` as nohup starts it; `openFiles` a lower limit of
+    // open files than this process has.
+    void start(const QStringList &arguments = {}, bool ignoreHangup = false, rlim_t openFiles = 0)
     {
         process.setProcessEnvironment(m_env);
-        process.setChildProcessModifier([ignoreHangup] {
+        process.setChildProcessModifier([ignoreHangup, openFiles] {
             for (int number : {SIGTERM, SIGHUP, SIGINT})
                 std::signal(number, SIG_DFL);
             if (ignoreHangup)
                 std::signal(SIGHUP, SIG_IGN);
+            if (openFiles > 0) {
+                rlimit limit = {};
+                ::getrlimit(RLIMIT_NOFILE, &limit);
+                limit.rlim_cur = openFiles;
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
         });
         process.start(QStringLiteral(ORVANTA_BINARY), arguments);
         QVERIFY(process.waitForStarted());
     }
+    QString socketPath() const { return SingleWindow::socketPath(settingsPath(), runtimeDir()); }
     // Until the program serves its socket, and a moment for its windows to come up.
     bool waitUntilServing()
     {
-        const QString socket = SingleWindow::socketPath(settingsPath(), runtimeDir());
-        if (!QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 10000))
+        const QString socket = socketPath();
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 30000))
             return false;
         QTest::qWait(300);
         return process.state() == QProcess::Running;
+    }
+    // Until the main window is loaded: its restore has written the slots' choices.
+    bool waitUntilLoaded()
+    {
+        if (!waitUntilServing())
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                QFile file(settingsPath());
+                return file.open(QIODevice::ReadOnly) && file.readAll().contains("\ntiiki1=");
+            },
+            30000);
     }
     // Until the program has said `text` on stderr.
     bool waitForError(const QString &text)
@@ -216,6 +317,12 @@ public:
             10000);
     }
     void signal(int number) { ::kill(pid_t(process.processId()), number); }
+    // What the program said on stderr so far, for a failure's message.
+    QByteArray errors()
+    {
+        m_err += process.readAllStandardError();
+        return m_err.right(3000);
+    }
     bool endedWithZero(int withinMs)
     {
         const bool ended =
@@ -287,6 +394,7 @@ private slots:
     void programEndsWhileStoreWarns_data();
     void programEndsWhileStoreWarns();
     void signalStormEndsWithZero();
+    void terminatedTheMomentItServesEndsWithZero();
     void hangupIgnoredAtStartStaysIgnored();
     void commandLineWithoutDisplay_data();
     void commandLineWithoutDisplay();
@@ -295,6 +403,11 @@ private slots:
     void staleSocketDoesNotBlockStart();
     void requestsAreWholeLines_data();
     void requestsAreWholeLines();
+    void takenOverSocketStaysWithNewerCopy();
+    void longRuntimeFolderFallsBackToPrivateFolder_data();
+    void longRuntimeFolderFallsBackToPrivateFolder();
+    void acceptPausesWhenOutOfDescriptors();
+    void floodOfConnectionsLeavesCopyServing();
     void secondStartOfProgram();
     void presentRestoresMinimisedWindow();
 
@@ -846,7 +959,7 @@ void TestProgram::signalStormEndsWithZero()
         ProgramRun run;
         run.writeSettings("[time]\noption47=true\n");
         run.start();
-        QVERIFY(run.waitUntilServing());
+        QVERIFY(run.waitUntilLoaded());
         QElapsedTimer timer;
         timer.start();
         while (run.process.state() == QProcess::Running && timer.elapsed() < 3000) {
@@ -859,6 +972,36 @@ void TestProgram::signalStormEndsWithZero()
                  qPrintable(u"storm %1: status %2"_s.arg(storm).arg(run.process.exitCode())));
         QVERIFY(
             QSettings(run.settingsPath(), QSettings::IniFormat).contains(u"position/winstate"_s));
+    }
+}
+
+// The watcher is in place before anything another process can see: a SIGTERM the moment a
+// start's socket appears ends it by its exit sequence, with status 0, however busy the
+// machine is; on a first start (the first-run dialog) and on a later one.
+void TestProgram::terminatedTheMomentItServesEndsWithZero()
+{
+    const BusyLoad load(4);
+    QVERIFY(load.running());
+    for (int start = 0; start < 20; ++start) {
+        ProgramRun run;
+        if (start % 2 == 0)
+            run.writeSettings("[time]\noption47=true\n");
+        const QByteArray socket = QFile::encodeName(run.socketPath());
+        run.start();
+        QElapsedTimer waited;
+        waited.start();
+        struct stat seen = {};
+        while (::stat(socket.constData(), &seen) != 0 && waited.elapsed() < 30000)
+            ::usleep(100);
+        QVERIFY2(::stat(socket.constData(), &seen) == 0,
+                 qPrintable(u"start %1: no socket"_s.arg(start)));
+        run.signal(SIGTERM);
+        QVERIFY2(
+            run.endedWithZero(30000),
+            qPrintable(u"start %1: status %2, %3"_s.arg(start)
+                           .arg(run.process.exitCode())
+                           .arg(run.process.exitStatus() == QProcess::CrashExit ? u"killed"_s
+                                                                                : u"ended"_s)));
     }
 }
 
@@ -980,11 +1123,20 @@ void TestProgram::secondStartPresentsFirst()
     QCOMPARE(QFileInfo(path).permissions() &
                  (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
              QFileDevice::Permissions());
-    for (int start = 1; start <= 2; ++start) {
-        SingleWindow second;
-        QVERIFY(second.handOverOrServe(path));
-        QVERIFY(!second.isServing());
-        QTRY_COMPARE(presented.size(), start);
+    // What each start's launcher gave it reaches the first copy; a value that would need
+    // quoting is not passed on.
+    const QList<Activation> launches = {
+        {"launcher-12-host-orvanta-0_TIME1234567", {}},
+        {{}, "b7c1f0e2-token"},
+        {"x11-id_TIME9", "wayland-token"},
+        {"with\"quote_TIME5", {}},
+    };
+    for (const Activation &launch : launches) {
+        QVERIFY(askAsSecondStart(path, launch));
+        QTRY_COMPARE(presented.size(), launches.indexOf(launch) + 1);
+        const Activation expected =
+            Activation::isPlainValue(launch.startupId) ? launch : Activation{{}, launch.token};
+        QCOMPARE(presented.last().first().value<Activation>(), expected);
     }
     // An ending copy takes its socket away: the next start serves.
     first.stopServing();
@@ -1011,8 +1163,7 @@ void TestProgram::staleSocketDoesNotBlockStart()
     SingleWindow next;
     QVERIFY(!next.handOverOrServe(path));
     QVERIFY(next.isServing());
-    SingleWindow later;
-    QVERIFY(later.handOverOrServe(path));
+    QVERIFY(askAsSecondStart(path));
 
     // A socket path beyond the system's limit: the program still runs, a copy of its own.
     SingleWindow alone;
@@ -1023,24 +1174,38 @@ void TestProgram::staleSocketDoesNotBlockStart()
 }
 
 // What an asking start sends counts only as whole "present" lines, however it comes in
-// pieces; a longer line is dropped with its connection, and the copy goes on serving.
+// pieces, each answered once it is taken; a longer line is dropped with its connection, and
+// the copy goes on serving.
 void TestProgram::requestsAreWholeLines_data()
 {
     QTest::addColumn<QByteArrayList>("pieces");
     QTest::addColumn<int>("presented");
-    QTest::newRow("one line") << QByteArrayList{"present\n"} << 1;
-    QTest::newRow("split") << QByteArrayList{"pre", "sent\n"} << 1;
-    QTest::newRow("two lines") << QByteArrayList{"present\npresent\n"} << 2;
-    QTest::newRow("no line end") << QByteArrayList{"present"} << 0;
-    QTest::newRow("other line") << QByteArrayList{"presently\n", "quit\n"} << 0;
+    QTest::addColumn<Activation>("launch"); // what the first request carried
+    QTest::newRow("one line") << QByteArrayList{"present\n"} << 1 << Activation();
+    QTest::newRow("split") << QByteArrayList{"pre", "sent\n"} << 1 << Activation();
+    QTest::newRow("two lines") << QByteArrayList{"present\npresent\n"} << 2 << Activation();
+    QTest::newRow("no line end") << QByteArrayList{"present"} << 0 << Activation();
+    QTest::newRow("other line") << QByteArrayList{"presently\n", "quit\n"} << 0 << Activation();
+    QTest::newRow("launcher's ID, split")
+        << QByteArrayList{"present startup-id=menu-7_TI", "ME42\n"} << 1
+        << Activation{"menu-7_TIME42", {}};
+    // A later version may say more; what this one knows it takes.
+    QTest::newRow("token and an unknown field")
+        << QByteArrayList{"present activation-token=3f2a colour=blue\n"} << 1
+        << Activation{{}, "3f2a"};
+    QTest::newRow("ID that would need quoting")
+        << QByteArrayList{"present startup-id=a\"b\n"} << 0 << Activation();
+    QTest::newRow("empty ID") << QByteArrayList{"present startup-id=\n"} << 0 << Activation();
     // Dropped before its line ends: what follows is never read.
-    QTest::newRow("too long") << QByteArrayList{QByteArray(200, 'x'), "\npresent\n"} << 0;
+    QTest::newRow("too long") << QByteArrayList{QByteArray(4000, 'x'), "\npresent\n"} << 0
+                              << Activation();
 }
 
 void TestProgram::requestsAreWholeLines()
 {
     QFETCH(QByteArrayList, pieces);
     QFETCH(int, presented);
+    QFETCH(Activation, launch);
     QTemporaryDir runtime;
     const QString path =
         SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
@@ -1048,20 +1213,26 @@ void TestProgram::requestsAreWholeLines()
     QVERIFY(!copy.handOverOrServe(path));
     QSignalSpy spy(&copy, &SingleWindow::presentRequested);
 
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int fd = connectTo(path);
     QVERIFY(fd >= 0);
-    const sockaddr_un address = unixAddress(path);
-    QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
     for (const QByteArray &piece : pieces) {
         const ssize_t sent = ::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL);
         // Only a dropped connection may refuse a piece.
         QVERIFY(sent == ssize_t(piece.size()) || errno == EPIPE || errno == ECONNRESET);
         QTest::qWait(20); // each piece read by itself
     }
+    QTRY_COMPARE(spy.size(), presented);
+    if (presented > 0)
+        QCOMPARE(spy.first().first().value<Activation>(), launch);
+    QByteArray answers;
+    char chunk[64];
+    ssize_t got;
+    while ((got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0)
+        answers.append(chunk, got);
+    QCOMPARE(answers, QByteArray("ok\n").repeated(presented));
     ::close(fd);
     // A known-good request after it: once that is seen, everything before it has been read.
-    SingleWindow later;
-    QVERIFY(later.handOverOrServe(path));
+    QVERIFY(askAsSecondStart(path));
     QTRY_COMPARE(spy.size(), presented + 1);
     QTest::qWait(50);
     QCOMPARE(spy.size(), presented + 1);
@@ -1108,6 +1279,196 @@ void TestProgram::presentRestoresMinimisedWindow()
     m_program->present();
     QVERIFY(!main->isMinimized());
     QVERIFY(main->isVisible());
+}
+
+// A copy that hung while a newer start took its path over, and then ends, leaves the newer
+// copy's socket where it is: the next start still finds the newer copy.
+void TestProgram::takenOverSocketStaysWithNewerCopy()
+{
+    QTemporaryDir runtime;
+    const QString path =
+        SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
+    SingleWindow older;
+    QVERIFY(!older.handOverOrServe(path));
+    // What a start does with a socket on which no one answers.
+    QCOMPARE(::unlink(QFile::encodeName(path).constData()), 0);
+    SingleWindow newer;
+    QVERIFY(!newer.handOverOrServe(path));
+    QVERIFY(newer.isServing());
+    QSignalSpy presented(&newer, &SingleWindow::presentRequested);
+
+    older.stopServing();
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(askAsSecondStart(path));
+    QTRY_COMPARE(presented.size(), 1);
+    newer.stopServing();
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestProgram::longRuntimeFolderFallsBackToPrivateFolder_data()
+{
+    QTest::addColumn<int>("length"); // of the runtime folder's path, in bytes
+    QTest::addColumn<bool>("inRuntimeFolder");
+    // The socket's name and its slash make 32 bytes; an address holds 107.
+    QTest::newRow("75 bytes") << 75 << true;
+    QTest::newRow("76 bytes") << 76 << false;
+    QTest::newRow("200 bytes") << 200 << false;
+}
+
+// A runtime folder too long for a socket's address: two starts still find each other,
+// through a short folder of the user's that only the user may enter.
+void TestProgram::longRuntimeFolderFallsBackToPrivateFolder()
+{
+    QFETCH(int, length);
+    QFETCH(bool, inRuntimeFolder);
+    QTemporaryDir base;
+    QString runtime = base.path() + u'/';
+    QVERIFY(runtime.size() < length);
+    runtime += QString(length - runtime.size(), u'r');
+    QCOMPARE(QFile::encodeName(runtime).size(), length);
+    QVERIFY(QDir().mkpath(runtime));
+
+    const QString path = SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime);
+    const QString fallback = u"/tmp/orvanta-%1"_s.arg(::getuid());
+    QCOMPARE(QFileInfo(path).absolutePath(), inRuntimeFolder ? runtime : fallback);
+    SingleWindow first;
+    QVERIFY(!first.handOverOrServe(path));
+    QVERIFY(first.isServing());
+    QSignalSpy presented(&first, &SingleWindow::presentRequested);
+    QVERIFY(askAsSecondStart(path));
+    QTRY_COMPARE(presented.size(), 1);
+    if (!inRuntimeFolder) {
+        struct stat folder = {};
+        QCOMPARE(::lstat(QFile::encodeName(fallback).constData(), &folder), 0);
+        QVERIFY(S_ISDIR(folder.st_mode));
+        QCOMPARE(folder.st_uid, ::getuid());
+        QCOMPARE(folder.st_mode & 0777, mode_t(0700));
+    }
+    first.stopServing();
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// Out of file descriptors, accepting fails until one is free: the copy waits for that on a
+// timer instead of spinning on the socket, and then takes the waiting request.
+void TestProgram::acceptPausesWhenOutOfDescriptors()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("The sanitizers check an object's type through a pipe of their own: with no "
+          "descriptor left they report every object as broken. The normal build runs this.");
+#endif
+    QTemporaryDir runtime;
+    const QString path =
+        SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
+    SingleWindow copy;
+    QVERIFY(!copy.handOverOrServe(path));
+    QSignalSpy presented(&copy, &SingleWindow::presentRequested);
+    std::vector<int> waiting;
+    for (int i = 0; i < 4; ++i) {
+        waiting.push_back(connectTo(path));
+        QVERIFY(waiting.back() >= 0);
+    }
+    QCOMPARE(::send(waiting.back(), "present\n", 8, MSG_NOSIGNAL), ssize_t(8));
+
+    // The lowest free descriptor is the limit: no new one can be opened.
+    const int lowestFree = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    QVERIFY(lowestFree >= 0);
+    ::close(lowestFree);
+    rlimit saved = {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(lowestFree);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    timespec start = {}, end = {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    QTest::qWait(1500);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    const int refused = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    QCOMPARE(refused, -1); // the limit held throughout
+    const double used =
+        double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+    // A loop that spins uses the whole 1.5 s; waiting uses next to nothing.
+    QVERIFY2(used < 0.75, qPrintable(u"%1 s of processor time in 1.5 s"_s.arg(used)));
+    QCOMPARE(presented.size(), 0);
+
+    QTRY_COMPARE(presented.size(), 1);
+    for (int fd : waiting)
+        ::close(fd);
+}
+
+// More connections held open than the program may open files: it serves a few at a time and
+// closes the rest, so it does not spin, a second start still reaches it, and its exit still
+// stores the placement.
+void TestProgram::floodOfConnectionsLeavesCopyServing()
+{
+    constexpr int kFlood = 1200;
+    constexpr rlim_t kProgramFiles = 256;
+    rlimit own = {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    QVERIFY2(
+        own.rlim_cur >= rlim_t(kFlood + 200),
+        qPrintable(u"this test holds %1 connections; its limit is %2 open files"_s.arg(kFlood).arg(
+            own.rlim_cur)));
+    ProgramRun run;
+    run.writeSettings("[time]\noption47=true\n");
+    run.start({}, false, kProgramFiles);
+    QVERIFY(run.waitUntilLoaded());
+
+    struct Held
+    {
+        std::vector<int> fds;
+        ~Held()
+        {
+            for (int fd : fds)
+                ::close(fd);
+        }
+    } flood;
+    QElapsedTimer waited;
+    waited.start();
+    while (int(flood.fds.size()) < kFlood && waited.elapsed() < 60000) {
+        const int fd = connectTo(run.socketPath(), true);
+        if (fd >= 0)
+            flood.fds.push_back(fd);
+        else
+            ::usleep(1000); // the queue is full until the copy takes some
+    }
+    QVERIFY2(int(flood.fds.size()) == kFlood,
+             qPrintable(u"%1 connections: %2"_s.arg(flood.fds.size())
+                            .arg(QString::fromLocal8Bit(run.errors()))));
+    QVERIFY2(run.process.state() == QProcess::Running, run.errors().constData());
+
+    const double before = cpuSeconds(run.process.processId());
+    QTest::qWait(2000);
+    const double used = cpuSeconds(run.process.processId()) - before;
+    QVERIFY(before >= 0);
+    // A copy spinning on its socket uses the whole two seconds.
+    QVERIFY2(used < 1.0, qPrintable(u"%1 s of processor time in 2 s"_s.arg(used)));
+
+    ProgramRun second(run, u"config"_s);
+    second.start();
+    QVERIFY2(second.endedWithZero(30000),
+             second.process.readAllStandardError().right(2000).constData());
+    // Taken, not only sent: the copy answers a request of ours.
+    QVERIFY2(askAsSecondStart(run.socketPath()), run.errors().constData());
+    bool answered = false;
+    for (int attempt = 0; attempt < 100 && !answered; ++attempt) {
+        const int fd = connectTo(run.socketPath());
+        if (fd < 0)
+            continue;
+        const timeval wait = {5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char reply[8] = {};
+        answered = ::send(fd, "present\n", 8, MSG_NOSIGNAL) == 8 &&
+                   ::recv(fd, reply, sizeof reply, 0) == 3 && QByteArray(reply) == "ok\n";
+        ::close(fd);
+        if (!answered)
+            QTest::qWait(50);
+    }
+    QVERIFY(answered);
+
+    run.signal(SIGTERM);
+    QVERIFY(run.endedWithZero(10000));
+    QVERIFY(QSettings(run.settingsPath(), QSettings::IniFormat).contains(u"position/winstate"_s));
 }
 
 QTEST_MAIN(TestProgram)
