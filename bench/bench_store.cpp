@@ -6,6 +6,7 @@
 // of opening the store and of a write that changes a value (median of a batch), and the peak
 // resident memory of the whole run.
 
+#include "settings_keys.h"
 #include "settings_store.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ int main()
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    const QString path = SettingsStore::filePathFor(QStringLiteral("ORVA"));
+    const QString path = SettingsStore::filePathFor(orvanta::keys::application());
     QDir().mkpath(QFileInfo(path).path());
 
     struct Case
@@ -67,10 +68,11 @@ int main()
             file.close();
             QElapsedTimer timer;
             timer.start();
-            SettingsStore store(QStringLiteral("ORVA"));
+            SettingsStore store(orvanta::keys::application());
             starts.push_back(timer.nsecsElapsed());
             timer.restart();
-            store.write(QStringLiteral("time"), QStringLiteral("tiiki1"), QString::number(round));
+            store.write(orvanta::keys::time(), orvanta::keys::slotChoice(1),
+                        QString::number(round));
             writes.push_back(timer.nsecsElapsed());
         }
         std::printf("%-26s %9lld bytes: start %8.2f ms, write %8.2f ms\n", c.name,

@@ -4,24 +4,18 @@
 #
 # Whole-process idle cost of the running program: CPU time and wakeups (context switches of
 # all its threads) over a stretch of seconds, on a headless X server, with the first-run
-# configuration in a scratch config home.
+# configuration in a scratch config home, as the program's own settings store writes it
+# (figures_config of a build with -DBUILD_TESTING=ON, in $BUILD_DIR or build/).
 #   bash bench/measure_idle.sh [binary] [seconds]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-binary=${1:-$top/build/bin/orvanta}
+build=${BUILD_DIR:-$top/build}
+binary=${1:-$build/bin/orvanta}
 seconds=${2:-60}
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/orva"
-{
-  echo '[time]'
-  for k in 1 2 3 4 5 6 7 8 9; do echo "tiiki$k=1"; done
-  echo 'option47=true'
-  echo 'option48=true'
-  for p in 1 2 3; do echo "pop$p=2"; done
-  echo 'text19=9'
-} > "$home/orva/orva.ini"
+XDG_CONFIG_HOME=$home "$build/bench/figures_config" --first-run >/dev/null
 
 # CPU nanoseconds and context switches, summed over the process's threads.
 sample() {

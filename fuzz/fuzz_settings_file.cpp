@@ -44,28 +44,22 @@ QString g_laterRun;
     std::abort();
 }
 
-struct Key
+struct KnownKey
 {
     QString section;
     QString name;
 };
 
 // Every key the program knows.
-const std::vector<Key> &catalogue()
+const std::vector<KnownKey> &catalogue()
 {
-    static const std::vector<Key> all = [] {
-        std::vector<Key> keys{{keys::position(), keys::left()},
-                              {keys::position(), keys::top()},
-                              {keys::position(), keys::winState()}};
-        for (int k = 1; k <= 9; ++k)
-            keys.push_back({keys::time(), keys::slotChoice(k)});
-        for (int n = 1; n <= 26; ++n)
-            keys.push_back({keys::time(), keys::text(n)});
-        for (int p = 1; p <= 3; ++p)
-            keys.push_back({keys::time(), keys::popupChoice(p)});
-        for (int n = 47; n <= 51; ++n)
-            keys.push_back({keys::time(), keys::option(n)});
-        return keys;
+    static const std::vector<KnownKey> all = [] {
+        std::vector<KnownKey> known;
+        for (const KeyRow &row : kKeyTable) {
+            for (int member = 1; member <= row.count; ++member)
+                known.push_back({row.sectionName(), row.name(member)});
+        }
+        return known;
     }();
     return all;
 }
@@ -73,7 +67,7 @@ const std::vector<Key> &catalogue()
 std::vector<QString> readAll(const SettingsStore &store)
 {
     std::vector<QString> values;
-    for (const Key &key : catalogue()) {
+    for (const KnownKey &key : catalogue()) {
         const QString value = store.read(key.section, key.name);
         // The program writes the window position with the application name in one letter
         // case and reads it in another; names of sections and keys are no different.

@@ -4,7 +4,8 @@
 // Writes a typical full configuration through the settings store itself, so that the figures
 // start the program as a user's later start would find it (first run done, map 1, three
 // popups), whatever form the store's file has. Run it with XDG_CONFIG_HOME set to a scratch
-// folder; it prints the file it wrote. With --daylight the night side is shaded too.
+// folder; it prints the file it wrote. With --first-run it writes only what confirming the
+// first-run setup writes; with --daylight the night side is shaded too.
 #include "settings.h"
 #include "settings_keys.h"
 #include "settings_store.h"
@@ -17,22 +18,14 @@
 
 using namespace orvanta;
 
-int main(int argc, char *argv[])
+namespace {
+
+// Placement, slots, popups and maps as a user left them.
+void writeChoices(SettingsStore &store)
 {
-    QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
-        std::fprintf(stderr, "figures_config: set XDG_CONFIG_HOME to a scratch folder\n");
-        return 2;
-    }
-    SettingsStore store(keys::application());
-    bool failed = false;
-    store.setFaultHandler([&](const QString &) { failed = true; });
     const auto time = [&](const QString &key, const QString &value) {
         store.write(keys::time(), key, value);
     };
-
-    // What the first run stored, the user's choices over it.
-    Settings(store).writeFirstRunDefaults();
     store.write(keys::position(), keys::left(), QStringLiteral("1200"));
     store.write(keys::position(), keys::top(), QStringLiteral("900"));
     store.write(keys::position(), keys::winState(), QStringLiteral("0"));
@@ -54,6 +47,24 @@ int main(int argc, char *argv[])
     time(keys::popupName(3), QString());
     for (int m = 2; m <= kMapCount; ++m)
         time(keys::mapFlag(m), QStringLiteral("false"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
+        std::fprintf(stderr, "figures_config: set XDG_CONFIG_HOME to a scratch folder\n");
+        return 2;
+    }
+    SettingsStore store(keys::application());
+    bool failed = false;
+    store.setFaultHandler([&](const QString &) { failed = true; });
+    // What the first run stored, the user's choices over it.
+    Settings(store).writeFirstRunDefaults();
+    if (!app.arguments().contains(QStringLiteral("--first-run")))
+        writeChoices(store);
     if (app.arguments().contains(QStringLiteral("--daylight")))
         store.write(keys::orvanta(), keys::daylight(), QStringLiteral("true"));
 

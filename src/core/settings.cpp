@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "settings.h"
 
-#include "settings_defaults.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 
@@ -31,9 +30,6 @@ QChar asciiForm(QChar c)
     }
 }
 
-// A popup's choices: 1 hidden, 2 preset city, 3 custom city.
-constexpr int kPopupChoices = 3;
-
 QString flagText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -49,6 +45,49 @@ std::optional<bool> firstRunFlag(const QString &text)
     if (flag == u"false")
         return false;
     return std::nullopt;
+}
+
+// A key's stored text, in its row's section; a key the file does not hold reads as its
+// row's absent text.
+QString storedText(const SettingsStore &store, SettingKey key, int member = 1)
+{
+    const KeyRow &row = keyRow(key);
+    return store.read(row.sectionName(), row.name(member), row.absentText());
+}
+
+Choice storedChoice(const SettingsStore &store, SettingKey key, int member)
+{
+    const KeyRow &row = keyRow(key);
+    Q_ASSERT(row.reader == KeyReader::Choice);
+    return readChoice(storedText(store, key, member), row.choices);
+}
+
+// By the rule of the key's row: a designed flag in any letter case, the first-run flag in
+// lower case.
+std::optional<bool> storedFlag(const SettingsStore &store, SettingKey key, int member = 1)
+{
+    const QString text = storedText(store, key, member);
+    if (keyRow(key).reader == KeyReader::FirstRunFlag)
+        return firstRunFlag(text);
+    Q_ASSERT(keyRow(key).reader == KeyReader::Flag);
+    return flagValue(text);
+}
+
+std::optional<double> storedNumber(const SettingsStore &store, SettingKey key, int member = 1)
+{
+    Q_ASSERT(keyRow(key).reader == KeyReader::Placement || keyRow(key).reader == KeyReader::Offset);
+    return readNumber(storedText(store, key, member));
+}
+
+void storeText(SettingsStore &store, SettingKey key, int member, const QString &value)
+{
+    const KeyRow &row = keyRow(key);
+    store.write(row.sectionName(), row.name(member), value);
+}
+
+void storeText(SettingsStore &store, SettingKey key, const QString &value)
+{
+    storeText(store, key, 1, value);
 }
 
 } // namespace
@@ -136,48 +175,34 @@ const Readings &Settings::readings() const
 
 Readings Settings::readAll() const
 {
-    const auto city = [this](const QString &choice, int choices, const QString &offset,
-                             const QString &name) {
+    const auto city = [this](SettingKey choice, SettingKey offset, SettingKey name, int member) {
         CityReading reading;
-        reading.choice = readChoice(readTime(choice), choices);
-        reading.offsetText = readTime(offset);
+        reading.choice = storedChoice(m_store, choice, member);
+        reading.offsetText = storedText(m_store, offset, member);
         reading.offset = Offset{readNumber(reading.offsetText)};
-        reading.name = readTime(name);
+        reading.name = storedText(m_store, name, member);
         return reading;
-    };
-    const auto placement = [this](const QString &key) {
-        return readNumber(m_store.read(keys::position(), key, QStringLiteral("0")));
     };
 
     Readings r;
     for (int k = 1; k <= kSlotCount; ++k)
         r.slotCities[k - 1] =
-            city(keys::slotChoice(k), kCustomRow, keys::slotOffset(k), keys::slotName(k));
-    r.clockZoneText = readTime(keys::clockZoneOffset());
+            city(SettingKey::SlotChoice, SettingKey::SlotOffset, SettingKey::SlotName, k);
+    r.clockZoneText = storedText(m_store, SettingKey::ClockZoneOffset);
     r.clockZone = readNumber(r.clockZoneText);
-    r.clockZoneName = readTime(keys::clockZoneName());
+    r.clockZoneName = storedText(m_store, SettingKey::ClockZoneName);
     for (int m = 1; m <= kMapCount; ++m)
-        r.mapFlags[m - 1] = flagValue(readTime(keys::mapFlag(m)));
+        r.mapFlags[m - 1] = storedFlag(m_store, SettingKey::MapFlag, m);
     for (int p = 1; p <= kPopupCount; ++p)
         r.popupCities[p - 1] =
-            city(keys::popupChoice(p), kPopupChoices, keys::popupOffset(p), keys::popupName(p));
-    r.firstRunDone = firstRunFlag(readTime(keys::firstRunDone()));
-    r.realZones = flagValue(m_store.read(keys::orvanta(), keys::realZones())) == true;
-    r.daylight = flagValue(m_store.read(keys::orvanta(), keys::daylight())) == true;
-    r.left = placement(keys::left());
-    r.top = placement(keys::top());
-    r.winState = placement(keys::winState());
+            city(SettingKey::PopupChoice, SettingKey::PopupOffset, SettingKey::PopupName, p);
+    r.firstRunDone = storedFlag(m_store, SettingKey::FirstRunDone);
+    r.realZones = storedFlag(m_store, SettingKey::RealZones) == true;
+    r.daylight = storedFlag(m_store, SettingKey::Daylight) == true;
+    r.left = storedNumber(m_store, SettingKey::Left);
+    r.top = storedNumber(m_store, SettingKey::Top);
+    r.winState = storedNumber(m_store, SettingKey::WinState);
     return r;
-}
-
-QString Settings::readTime(const QString &key) const
-{
-    return m_store.read(keys::time(), key);
-}
-
-void Settings::writeTime(const QString &key, const QString &value)
-{
-    m_store.write(keys::time(), key, value);
 }
 
 Choice Settings::slotChoice(int slot) const
@@ -187,7 +212,7 @@ Choice Settings::slotChoice(int slot) const
 
 void Settings::setSlotChoice(int slot, int row)
 {
-    writeTime(keys::slotChoice(slot), QString::number(row));
+    storeText(m_store, SettingKey::SlotChoice, slot, QString::number(row));
 }
 
 QString Settings::slotOffsetText(int slot) const
@@ -208,8 +233,8 @@ QString Settings::slotName(int slot) const
 void Settings::setSlotCity(int slot, const QString &offset, const QString &name)
 {
     const SettingsStore::Batch batch(m_store);
-    writeTime(keys::slotOffset(slot), offset);
-    writeTime(keys::slotName(slot), name);
+    storeText(m_store, SettingKey::SlotOffset, slot, offset);
+    storeText(m_store, SettingKey::SlotName, slot, name);
 }
 
 QString Settings::clockZoneText() const
@@ -230,8 +255,8 @@ QString Settings::clockZoneName() const
 void Settings::setClockZone(const QString &offset, const QString &name)
 {
     const SettingsStore::Batch batch(m_store);
-    writeTime(keys::clockZoneOffset(), offset);
-    writeTime(keys::clockZoneName(), name);
+    storeText(m_store, SettingKey::ClockZoneOffset, offset);
+    storeText(m_store, SettingKey::ClockZoneName, name);
 }
 
 std::optional<bool> Settings::mapFlag(int map) const
@@ -241,7 +266,7 @@ std::optional<bool> Settings::mapFlag(int map) const
 
 void Settings::setMapFlag(int map, bool chosen)
 {
-    writeTime(keys::mapFlag(map), flagText(chosen));
+    storeText(m_store, SettingKey::MapFlag, map, flagText(chosen));
 }
 
 Choice Settings::popupChoice(int popup) const
@@ -251,7 +276,7 @@ Choice Settings::popupChoice(int popup) const
 
 void Settings::setPopupChoice(int popup, int choice)
 {
-    writeTime(keys::popupChoice(popup), QString::number(choice));
+    storeText(m_store, SettingKey::PopupChoice, popup, QString::number(choice));
 }
 
 QString Settings::popupOffsetText(int popup) const
@@ -272,8 +297,8 @@ QString Settings::popupName(int popup) const
 void Settings::setPopupCity(int popup, const QString &offset, const QString &name)
 {
     const SettingsStore::Batch batch(m_store);
-    writeTime(keys::popupOffset(popup), offset);
-    writeTime(keys::popupName(popup), name);
+    storeText(m_store, SettingKey::PopupOffset, popup, offset);
+    storeText(m_store, SettingKey::PopupName, popup, name);
 }
 
 std::optional<bool> Settings::firstRunDone() const
@@ -283,14 +308,14 @@ std::optional<bool> Settings::firstRunDone() const
 
 void Settings::setFirstRunDone()
 {
-    writeTime(keys::firstRunDone(), flagText(true));
+    storeText(m_store, SettingKey::FirstRunDone, flagText(true));
 }
 
 void Settings::writeFirstRunDefaults()
 {
     const SettingsStore::Batch batch(m_store);
-    for (const TimeEntry &row : kFirstRunDefaults)
-        writeTime(row.key.toString(), row.value.toString());
+    for (const SettingEntry &entry : firstRunDefaults())
+        m_store.write(entry.section, entry.key, entry.value);
 }
 
 bool Settings::realZones() const
@@ -300,7 +325,7 @@ bool Settings::realZones() const
 
 void Settings::setRealZones(bool on)
 {
-    m_store.write(keys::orvanta(), keys::realZones(), flagText(on));
+    storeText(m_store, SettingKey::RealZones, flagText(on));
 }
 
 std::optional<double> Settings::left() const
@@ -321,13 +346,13 @@ std::optional<double> Settings::winState() const
 void Settings::setPlacement(int left, int top)
 {
     const SettingsStore::Batch batch(m_store);
-    m_store.write(keys::position(), keys::left(), QString::number(left));
-    m_store.write(keys::position(), keys::top(), QString::number(top));
+    storeText(m_store, SettingKey::Left, QString::number(left));
+    storeText(m_store, SettingKey::Top, QString::number(top));
 }
 
 void Settings::setWinState(int state)
 {
-    m_store.write(keys::position(), keys::winState(), QString::number(state));
+    storeText(m_store, SettingKey::WinState, QString::number(state));
 }
 
 bool Settings::daylight() const
@@ -337,7 +362,7 @@ bool Settings::daylight() const
 
 void Settings::setDaylight(bool shown)
 {
-    m_store.write(keys::orvanta(), keys::daylight(), flagText(shown));
+    storeText(m_store, SettingKey::Daylight, flagText(shown));
 }
 
 } // namespace orvanta

@@ -3,8 +3,9 @@
 #pragma once
 
 // The stored texts read as values. The store keeps every value as the exact text written;
-// this layer says what each key means, what it reads as and what its default is, so that no
-// caller spells a raw read or picks its own parser. A reading keeps its failure case (a text
+// this layer reads and writes each key as its row of the key table (settings_keys.h) says,
+// in its section and with its reader, so that no caller spells a raw read or picks its own
+// parser. A reading keeps its failure case (a text
 // that cannot be compared), because each reader decides what that failure does: the guarded
 // handlers take the first value, the dialog's load step stops.
 
@@ -136,7 +137,7 @@ public:
     // empty text of a first start included, is none.
     std::optional<bool> firstRunDone() const;
     void setFirstRunDone();
-    // The sixteen rows of kFirstRunDefaults, in their order, in one save.
+    // The sixteen entries of firstRunDefaults(), in their order, in one save.
     void writeFirstRunDefaults();
 
     // Section orvanta. "夏時間を反映する": "true" shows preset cities by their real zone rules;
@@ -162,8 +163,6 @@ public:
 
 private:
     Readings readAll() const;
-    QString readTime(const QString &key) const;
-    void writeTime(const QString &key, const QString &value);
 
     SettingsStore &m_store;
     mutable Readings m_readings;

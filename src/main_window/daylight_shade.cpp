@@ -3,12 +3,9 @@
 #include "daylight_shade.h"
 
 #include "clock.h"
-#include "settings.h"
 #include "world_map.h"
 
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -285,22 +282,6 @@ void DaylightShade::paintEvent(QPaintEvent *event)
         if (known)
             painter.drawImage(0, 0, m_shade);
     }
-}
-
-QAction *addDaylightItem(QMenu &menu, Settings &settings, DaylightShade &shade)
-{
-    QAction *item = menu.addAction(u"昼と夜を表示する"_s);
-    item->setObjectName(u"mnuDaylight"_s);
-    item->setCheckable(true);
-    item->setChecked(settings.daylight());
-    shade.setShading(item->isChecked());
-    // On triggered, which a click and trigger() from code both send; toggled would also
-    // fire for the setChecked above.
-    QObject::connect(item, &QAction::triggered, &shade, [&settings, &shade](bool checked) {
-        settings.setDaylight(checked);
-        shade.setShading(checked);
-    });
-    return item;
 }
 
 } // namespace orvanta

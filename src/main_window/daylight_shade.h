@@ -13,14 +13,11 @@
 #include <QTimer>
 #include <QWidget>
 
-class QAction;
 class QLabel;
-class QMenu;
 
 namespace orvanta {
 
 class Clock;
-class Settings;
 
 // Draws into `image` (ARGB32 premultiplied, any size, to lie over a whole map picture) the
 // shading in the projection of the shipped maps centred on `centreLongitude`: transparent by
@@ -63,9 +60,5 @@ private:
     QImage m_shade; // kept while shading, so that each minute draws into the same pixels
     bool m_stale = true;
 };
-
-// The context menu's item "昼と夜を表示する", checked from the stored choice; its click
-// stores the new choice and turns the shading on or off.
-QAction *addDaylightItem(QMenu &menu, Settings &settings, DaylightShade &shade);
 
 } // namespace orvanta

@@ -134,6 +134,7 @@ MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent
     resize(twipsToPixels(form1::kClientWidth), twipsToPixels(form1::kClientHeight));
     buildControls();
     m_daylight = new DaylightShade(m_clock, m_picture);
+    followStoredDaylight();
     buildContextMenu();
 
     m_timer.setObjectName(QStringLiteral("Timer1"));
@@ -262,18 +263,49 @@ void MainWindow::buildButtons()
 
 void MainWindow::buildContextMenu()
 {
+    // The menu's checkable items, each a choice of section orvanta: its reader, its writer and
+    // what brings the window in line with the stored state.
+    struct Item
+    {
+        QStringView caption;
+        QStringView name;
+        bool (Settings::*read)() const;
+        void (Settings::*write)(bool);
+        void (MainWindow::*apply)();
+    };
+    static constexpr std::array<Item, 2> kItems = {{
+        // A new time shows at once, not at the next tick.
+        {u"夏時間を反映する", u"realZonesAction", &Settings::realZones, &Settings::setRealZones,
+         &MainWindow::tick},
+        {u"昼と夜を表示する", u"mnuDaylight", &Settings::daylight, &Settings::setDaylight,
+         &MainWindow::followStoredDaylight},
+    }};
+
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
-    // Another copy of the program or a hand edit may have changed the file meanwhile: read
-    // before any item below shows its state (connected first, so it runs first).
-    connect(m_contextMenu, &QMenu::aboutToShow, this, [this] { m_settings.takeInChanges(); });
-    // A new time shows at once, not at the next tick.
-    addMenuChoice(u"夏時間を反映する"_s, u"realZonesAction"_s, &Settings::realZones,
-                  &Settings::setRealZones, &MainWindow::tick);
-    QAction *daylight = addDaylightItem(*m_contextMenu, m_settings, *m_daylight);
-    connect(m_contextMenu, &QMenu::aboutToShow, daylight, [this, daylight] {
-        daylight->setChecked(m_settings.daylight());
-        followStoredDaylight();
+    std::array<QAction *, kItems.size()> actions{};
+    for (std::size_t i = 0; i < kItems.size(); ++i) {
+        const Item &item = kItems[i];
+        QAction *action = m_contextMenu->addAction(item.caption.toString());
+        action->setObjectName(item.name.toString());
+        action->setCheckable(true);
+        action->setChecked((m_settings.*item.read)());
+        // On triggered, which a click and trigger() from code both send; toggled would also
+        // fire for every setChecked.
+        connect(action, &QAction::triggered, this, [this, &item](bool on) {
+            (m_settings.*item.write)(on);
+            (this->*item.apply)();
+        });
+        actions[i] = action;
+    }
+    // Another copy of the program or a hand edit may have changed the file meanwhile: every
+    // item shows, and the window follows, what is stored now.
+    connect(m_contextMenu, &QMenu::aboutToShow, this, [this, actions] {
+        m_settings.takeInChanges();
+        for (std::size_t i = 0; i < kItems.size(); ++i) {
+            actions[i]->setChecked((m_settings.*kItems[i].read)());
+            (this->*kItems[i].apply)();
+        }
     });
 
     // The keyboard's other way to a context menu, as elsewhere on the desktop.
@@ -281,24 +313,6 @@ void MainWindow::buildContextMenu()
     connect(shortcut, &QShortcut::activated, this, [this] {
         const QWidget *at = focusWidget() ? focusWidget() : this;
         m_contextMenu->popup(at->mapToGlobal(at->rect().center()));
-    });
-}
-
-// One checkable item, stored in section orvanta: a click (or trigger() from code) stores the
-// new state and applies it.
-void MainWindow::addMenuChoice(const QString &caption, const QString &name,
-                               bool (Settings::*read)() const, void (Settings::*write)(bool),
-                               void (MainWindow::*apply)())
-{
-    QAction *action = m_contextMenu->addAction(caption);
-    action->setObjectName(name);
-    action->setCheckable(true);
-    action->setChecked((m_settings.*read)());
-    connect(m_contextMenu, &QMenu::aboutToShow, action,
-            [this, action, read] { action->setChecked((m_settings.*read)()); });
-    connect(action, &QAction::triggered, this, [this, write, apply](bool on) {
-        (m_settings.*write)(on);
-        (this->*apply)();
     });
 }
 

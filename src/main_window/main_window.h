@@ -97,8 +97,6 @@ private:
     void buildControls();
     void buildButtons();
     void buildContextMenu();
-    void addMenuChoice(const QString &caption, const QString &name, bool (Settings::*read)() const,
-                       void (Settings::*write)(bool), void (MainWindow::*apply)());
     void colourNameBoxes();
     void startTicking();
     void onTimer();

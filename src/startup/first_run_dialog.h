@@ -11,7 +11,7 @@ class QPushButton;
 namespace orvanta {
 
 // Form3, "初期設定": shown on a first start instead of the main window. "OK" writes the
-// starting configuration (kFirstRunDefaults), asks for the main window and closes; any other
+// starting configuration (firstRunDefaults()), asks for the main window and closes; any other
 // close writes nothing. Destroyed when closed.
 class FirstRunDialog final : public QWidget
 {

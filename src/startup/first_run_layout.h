@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Form3's design in twips, one row per control. What its "OK" writes is kFirstRunDefaults.
+// Form3's design in twips, one row per control. What its "OK" writes is firstRunDefaults().
 
 #include <QStringView>
 

@@ -5,10 +5,12 @@
 #include "settings_keys.h"
 #include "settings_store.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 using namespace orvanta;
 using namespace Qt::StringLiterals;
@@ -31,6 +33,7 @@ private slots:
     void readChoiceKeepsFailure();
     void flagValue_data();
     void flagValue();
+    void keyTableIsTheDesignedCatalogue();
     void accessorsReadTheirKey();
     void writersStoreTheirForm();
     void readingsMadeOncePerChange();
@@ -217,6 +220,49 @@ void TestSettings::flagValue()
     QFETCH(int, flag);
     const std::optional<bool> expected = flag < 0 ? std::nullopt : std::optional<bool>(flag == 1);
     QCOMPARE(orvanta::flagValue(text), expected);
+}
+
+void TestSettings::keyTableIsTheDesignedCatalogue()
+{
+    // The designed key catalogue with the value form of each key, and our own section: every
+    // key once, in its section, read as its form says, and no key besides.
+    using Form = std::tuple<QString, KeyReader, int>; // section, reader, choices
+    QMap<QString, Form> designed;
+    const auto add = [&](const QString &section, const QString &key, KeyReader reader,
+                         int choices = 0) {
+        designed.insert(key, {section, reader, choices});
+    };
+    for (const char16_t *key : {u"left", u"top", u"winstate"})
+        add(u"position"_s, QString::fromUtf16(key), KeyReader::Placement);
+    for (int k = 1; k <= 9; ++k) {
+        add(u"time"_s, u"tiiki%1"_s.arg(k), KeyReader::Choice, 5);
+        add(u"time"_s, u"text%1"_s.arg(2 * k - 1), KeyReader::Offset);
+        add(u"time"_s, u"text%1"_s.arg(2 * k), KeyReader::Text);
+    }
+    add(u"time"_s, u"text19"_s, KeyReader::Offset);
+    add(u"time"_s, u"text20"_s, KeyReader::Text);
+    for (int p = 1; p <= 3; ++p) {
+        add(u"time"_s, u"text%1"_s.arg(19 + 2 * p), KeyReader::Offset);
+        add(u"time"_s, u"text%1"_s.arg(20 + 2 * p), KeyReader::Text);
+        add(u"time"_s, u"pop%1"_s.arg(p), KeyReader::Choice, 3);
+    }
+    add(u"time"_s, u"option47"_s, KeyReader::FirstRunFlag);
+    for (int m = 1; m <= 4; ++m)
+        add(u"time"_s, u"option%1"_s.arg(47 + m), KeyReader::Flag);
+    add(u"orvanta"_s, u"realzones"_s, KeyReader::Flag);
+    add(u"orvanta"_s, u"daylight"_s, KeyReader::Flag);
+
+    QMap<QString, Form> table;
+    for (const KeyRow &row : kKeyTable) {
+        for (int member = 1; member <= row.count; ++member) {
+            // Names compare without regard to letter case: two rows must not share one.
+            QVERIFY2(!table.contains(row.name(member).toLower()), qPrintable(row.name(member)));
+            table.insert(row.name(member).toLower(), {row.sectionName(), row.reader, row.choices});
+        }
+    }
+    QCOMPARE(table.keys(), designed.keys());
+    for (auto key = designed.cbegin(); key != designed.cend(); ++key)
+        QVERIFY2(table.value(key.key()) == key.value(), qPrintable(key.key()));
 }
 
 void TestSettings::accessorsReadTheirKey()

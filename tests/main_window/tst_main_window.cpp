@@ -1,20 +1,24 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "clock.h"
+#include "daylight_shade.h"
 #include "japanese_fonts.h"
 #include "line_edit_whole.h"
 #include "main_window.h"
 #include "settings_keys.h"
 #include "settings_store.h"
+#include "time_zone_override.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -143,6 +147,9 @@ private slots:
     void noPassRunsWhenEveryMapKeyIsFalse();
     void customNameFollowsTheBoxWhileTicking();
     void dialogClosedBetweenTicks();
+
+    void menuItemsStoreApplyAndFollowTheFile_data();
+    void menuItemsStoreApplyAndFollowTheFile();
 
 private:
     void store(const QString &key, const QString &value)
@@ -806,6 +813,46 @@ void TestMainWindow::dialogClosedBetweenTicks()
     QCOMPARE(dialogs[0], m_window->cityDialog().existing());
     QVERIFY(!dialogs[0]->isVisible());
     QCOMPARE(popupShown(1), u"リオ|03月01日(金)|PM 08:30:00"_s);
+}
+
+void TestMainWindow::menuItemsStoreApplyAndFollowTheFile_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("夏時間を反映する") << u"realZonesAction"_s << keys::realZones();
+    QTest::newRow("昼と夜を表示する") << u"mnuDaylight"_s << keys::daylight();
+}
+
+void TestMainWindow::menuItemsStoreApplyAndFollowTheFile()
+{
+    // Both items of the context menu alike: a trigger stores the new state and the window
+    // shows it at once; the menu's opening shows what another copy stored, and the window
+    // follows it then, not at the next tick.
+    QFETCH(QString, item);
+    QFETCH(QString, key);
+    const testing::TimeZoneOverride utc("UTC");
+    writeFirstRunDefaults();
+    loadWindow();
+    m_window->tick();
+    QAction *action = m_window->contextMenu()->findChild<QAction *>(item);
+    QVERIFY(action);
+    // London at 08:30 UTC: 23:30 the day before when the computer clock counts as zone 9.
+    const auto applied = [&] {
+        return key == keys::realZones() ? timeText(1) == u"02日 08:30"_s
+                                        : m_window->daylightShade()->isShading();
+    };
+    QVERIFY(!action->isChecked());
+    QVERIFY(!applied());
+
+    action->trigger();
+    QVERIFY(action->isChecked());
+    QCOMPARE(SettingsStore(keys::application()).read(keys::orvanta(), key), u"true"_s);
+    QVERIFY(applied());
+
+    SettingsStore(keys::application()).write(keys::orvanta(), key, u"false"_s);
+    emit m_window->contextMenu()->aboutToShow();
+    QVERIFY(!action->isChecked());
+    QVERIFY(!applied());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -8,7 +8,6 @@
 #include "city_dialog_layout.h"
 #include "first_run_dialog.h"
 #include "folder_watch.h"
-#include "settings_defaults.h"
 #include "window_fixture.h"
 
 #include <QDir>
@@ -61,8 +60,8 @@ void TestSavesPerAction::firstRunOkSavesOnce()
     dialog->findChild<QPushButton *>()->click();
     QCOMPARE(saves(), 1);
     SettingsStore later(keys::application());
-    for (const TimeEntry &entry : kFirstRunDefaults)
-        QCOMPARE(later.read(keys::time(), entry.key.toString()), entry.value.toString());
+    for (const SettingEntry &entry : firstRunDefaults())
+        QCOMPARE(later.read(entry.section, entry.key), entry.value);
 }
 
 void TestSavesPerAction::restoreSavesOnce()

@@ -4,7 +4,6 @@
 #include "first_run_dialog.h"
 #include "first_run_layout.h"
 #include "japanese_fonts.h"
-#include "settings_defaults.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "splash_layout.h"
@@ -151,8 +150,8 @@ void TestStartup::confirmWritesDefaultsThenAsksForMainWindow()
 {
     // The table's order: slots, flag, map 1, popups, clock zone offset and name.
     QStringList order;
-    for (const TimeEntry &entry : kFirstRunDefaults)
-        order << entry.key.toString() + u'=' + entry.value.toString();
+    for (const SettingEntry &entry : firstRunDefaults())
+        order << entry.key + u'=' + entry.value;
     QCOMPARE(order, QStringList({u"tiiki1=1"_s, u"tiiki2=1"_s, u"tiiki3=1"_s, u"tiiki4=1"_s,
                                  u"tiiki5=1"_s, u"tiiki6=1"_s, u"tiiki7=1"_s, u"tiiki8=1"_s,
                                  u"tiiki9=1"_s, u"option47=true"_s, u"option48=true"_s, u"pop1=2"_s,
@@ -166,8 +165,8 @@ void TestStartup::confirmWritesDefaultsThenAsksForMainWindow()
     bool openWhenAsked = false;
     connect(dialog, &FirstRunDialog::confirmed, this, [&] {
         openWhenAsked = dialog->isVisible();
-        for (const TimeEntry &entry : kFirstRunDefaults)
-            seen << entry.key.toString() + u'=' + m_store->read(keys::time(), entry.key.toString());
+        for (const SettingEntry &entry : firstRunDefaults())
+            seen << entry.key + u'=' + m_store->read(entry.section, entry.key);
     });
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     QCOMPARE(seen, order);
