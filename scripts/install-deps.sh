@@ -36,6 +36,8 @@ packages=(
   libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped
   librsvg2-bin          # rsvg-convert: the icon's sizes drawn from its SVG at build time
   clang-format          # scripts/check-format.sh checks the C++ files against .clang-format
+  qt6ct                 # a platform theme with its own font: the windows must keep the design's
+  qt6-gtk-platformtheme # GTK's platform theme (gtk3), the same test under GTK's font
 )
 
 missing=()
