@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QStringList>
-#include <QStyle>
 
 namespace orvanta {
 
@@ -19,9 +18,9 @@ void setApplicationFont(const QFont &font)
 {
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         // The platform theme's fonts per widget class (labels, buttons, option buttons, group
-        // boxes) win over an application font; QApplication's form drops them. Setting a
-        // style takes them from the theme again, so the style is made first.
-        (void)QApplication::style();
+        // boxes) win over an application font; QApplication's form drops them. A new style
+        // takes them from the theme again: qt6ct sets one when its settings change, and its
+        // font after it, which brings the keeper below back in.
         QApplication::setFont(font);
     } else {
         QGuiApplication::setFont(font);
