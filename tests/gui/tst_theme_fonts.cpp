@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char kReport[] = "--report-windows";
+// qt6ct's settings that the child writes once its windows are up.
+constexpr char kLaterSettings[] = "THEME_FONTS_LATER_QT6CT";
 
 using Files = QMap<QString, QByteArray>;  // path in the configuration folder: contents
 using Variables = QMap<QString, QString>; // environment
@@ -170,6 +173,20 @@ int reportWindows(int argc, char **argv)
         return 2;
     // A theme may set its font and colours once the event loop runs (qt6ct does).
     QTest::qWait(200);
+    // The user chooses another font in qt6ct while the program runs: qt6ct reads its settings
+    // again some seconds after they change.
+    if (const QByteArray later = qgetenv(kLaterSettings); !later.isEmpty()) {
+        const QFont before = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        // Replaced, as qt6ct's own dialog saves it: qt6ct watches the folder.
+        QSaveFile file(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + u"/qt6ct/qt6ct.conf"_s);
+        if (!file.open(QIODevice::WriteOnly) || file.write(later) < 0 || !file.commit())
+            return 3;
+        if (!QTest::qWaitFor(
+                [&] { return QFontDatabase::systemFont(QFontDatabase::GeneralFont) != before; },
+                30000))
+            return 4;
+        QTest::qWait(200);
+    }
 
     QTextStream out(stdout);
     const QFont themeFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -329,6 +346,13 @@ void TestThemeFonts::designFontUnderTheme_data()
     QTest::newRow("qt6ct, fixed pitch, dark colours")
         << u"qt6ct"_s << u"IPAGothic"_s
         << Files{{u"qt6ct/qt6ct.conf"_s, qt6ctSettings(fixed, true)}} << Variables{} << true;
+    QTest::newRow("qt6ct, font changed while running")
+        << u"qt6ct"_s << u"IPAGothic"_s
+        << Files{{u"qt6ct/qt6ct.conf"_s,
+                  qt6ctSettings(u"IPAPGothic,12,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"_s, false)}}
+        << Variables{{QString::fromLatin1(kLaterSettings),
+                      QString::fromUtf8(qt6ctSettings(fixed, false))}}
+        << false;
     // Qt's own KDE theme, which reads kdeglobals in a KDE session (Debian's Plasma
     // integration is for Qt 5 only). Like GTK's, only the X11 platform offers it.
     QTest::newRow("KDE")
