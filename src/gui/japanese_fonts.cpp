@@ -19,8 +19,8 @@ void setApplicationFont(const QFont &font)
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         // The platform theme's fonts per widget class (labels, buttons, option buttons, group
         // boxes) win over an application font; QApplication's form drops them. A new style
-        // takes them from the theme again: qt6ct sets one when its settings change, and its
-        // font after it, which brings the keeper below back in.
+        // (QApplication::setStyle) takes them from the theme again; a theme that changes its
+        // font sets it after that, which brings the keeper below back in.
         QApplication::setFont(font);
     } else {
         QGuiApplication::setFont(font);
