@@ -30,7 +30,8 @@ void setApplicationFont(const QFont &font)
 // The windows are laid out in fixed twips for the design's font. A theme's font (qt6ct's,
 // KDE's, GTK's) would cut their captions, and qt6ct sets its own once the event loop runs and
 // again whenever its settings change: each time, the design's font is put back at once,
-// before any window lays itself out with it.
+// before any window lays itself out with it. As a filter of the application object it sees
+// every event of the program; all but one kind pass at the first compare.
 class FontKeeper final : public QObject
 {
 public:
