@@ -53,6 +53,8 @@ packages=(
   libglib2.0-bin        # gsettings: the input method's kana mode in the test's own home
   at-spi2-core          # the accessibility bus, through which a test chooses options
   python3-pyatspi       # ... and the client that sends the options' actions over it
+  qt6ct                 # a platform theme with its own font: the windows must keep the design's
+  qt6-gtk-platformtheme # GTK's platform theme (gtk3), the same test under GTK's font
 )
 
 missing=()

@@ -2,12 +2,73 @@
 // SPDX-License-Identifier: MIT
 #include "japanese_fonts.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QStringList>
 
 namespace orvanta {
+
+namespace {
+
+void setApplicationFont(const QFont &font)
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // The platform theme's fonts per widget class (labels, buttons, option buttons, group
+        // boxes) win over an application font; QApplication's form drops them. A new style
+        // (QApplication::setStyle) takes them from the theme again; a theme that changes its
+        // font sets it after that, which brings the keeper below back in.
+        QApplication::setFont(font);
+    } else {
+        QGuiApplication::setFont(font);
+    }
+}
+
+// The windows are laid out in fixed twips for the design's font. A theme's font (qt6ct's,
+// KDE's, GTK's) would cut their captions, and qt6ct sets its own once the event loop runs and
+// again whenever its settings change: each time, the design's font is put back at once,
+// before any window lays itself out with it. As a filter of the application object it sees
+// every event of the program; all but one kind pass at the first compare.
+class FontKeeper final : public QObject
+{
+public:
+    explicit FontKeeper(QObject *application) : QObject(application)
+    {
+        application->installEventFilter(this);
+    }
+
+    void keep(const QFont &font)
+    {
+        m_font = font;
+        setApplicationFont(font);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ApplicationFontChange && watched == parent() &&
+            QGuiApplication::font() != m_font)
+            setApplicationFont(m_font);
+        return false;
+    }
+
+private:
+    QFont m_font;
+};
+
+void keepApplicationFont(const QFont &font)
+{
+    // One for the application object, which owns it.
+    static QPointer<FontKeeper> keeper;
+    if (!keeper)
+        keeper = new FontKeeper(QCoreApplication::instance());
+    keeper->keep(font);
+}
+
+} // namespace
 
 QString designFontFamily()
 {
@@ -39,11 +100,12 @@ QString installJapaneseFonts()
     if (chosen.isEmpty())
         return chosen;
     QFont::insertSubstitution(designFontFamily(), chosen);
-    // The system's default dialog font of the design: a 9 point Gothic.
-    QFont base = QGuiApplication::font();
-    base.setFamilies({chosen});
-    base.setPointSize(9);
-    QGuiApplication::setFont(base);
+    // The system's default dialog font of the design: a 9 point Gothic, and nothing of the
+    // platform theme's font (its weight or slant) in it.
+    QFont dialog;
+    dialog.setFamilies({chosen});
+    dialog.setPointSize(9);
+    keepApplicationFont(dialog);
     return chosen;
 }
 

@@ -199,6 +199,10 @@ void DaylightShade::showMap(int map, QSize pictureSize)
 {
     m_map = map;
     setGeometry(QRect(QPoint(), pictureSize));
+    // A new picture beneath: drawn whole, shade and all. The minute's step repaints only where
+    // the shade moved, and the picture's own repaint never reaches this opaque cover, so the
+    // rest of the window would keep the map before.
+    m_stale = true;
     if (m_on) {
         follow();
         show();
