@@ -19,6 +19,7 @@ packages=(
   pkg-config            # finds GLib for CMake
   libnova-dev           # the sun's place, for the night side shaded on the map
   fonts-ipafont-gothic  # Japanese Gothic faces that stand in for the Windows Gothic font
+  fonts-dejavu-core     # DejaVu Sans Bold: the map tool draws the hour labels from its file
   fontconfig
   libfontconfig-dev     # the font configuration is read on a thread of its own at start
   tzdata                # real zone rules, so the tests can run the computer clock through a DST change
