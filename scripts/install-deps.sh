@@ -32,6 +32,7 @@ packages=(
   x11-utils             # xwininfo: where the window manager put a window's frame
   imagemagick           # import: the screenshots
   groff-base            # the tests read the manual page with every warning on
+  man-db                # man: the tests show the manual pages as a user's man does
   clang                 # the fuzz build (libFuzzer targets under fuzz/)
   libclang-rt-14-dev    # clang's libFuzzer and sanitizer runtimes
   libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped

@@ -35,6 +35,7 @@ check_prefix() { # <prefix> <expected Exec line> [DESTDIR]
   "$src/tests/install/validate_desktop_entry.sh" "$entry"
   [ -x "$root/bin/orvanta" ] || fail "no program under $root/bin"
   [ -f "$root/share/man/man1/orvanta.1" ] || fail "no manual page under $root"
+  [ -f "$root/share/man/ja/man1/orvanta.1" ] || fail "no Japanese manual page under $root"
   [ -f "$root/share/orvanta/map1.jpg" ] || fail "no data folder under $root"
   [ -f "$root/share/doc/orvanta/LICENSE" ] || fail "no licence under $root/share/doc/orvanta"
   # The manifest names the installed paths, without DESTDIR.
