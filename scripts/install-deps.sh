@@ -38,6 +38,10 @@ packages=(
   libxcb1-dev           # bench/figures.sh: map_watch sees the windows being mapped
   librsvg2-bin          # rsvg-convert: the icon's sizes drawn from its SVG at build time
   clang-format          # scripts/check-format.sh checks the C++ files against .clang-format
+  debhelper             # scripts/package.sh: the Debian package's build (dh, with CMake)
+  dpkg-dev              # dpkg-buildpackage, dpkg-parsechangelog
+  lintian               # scripts/package.sh checks the package against Debian's policy
+  debootstrap           # scripts/check-package.sh installs the package in a fresh Debian 12
 )
 
 missing=()
