@@ -135,18 +135,20 @@ in_root xvfb-run -a -s "-screen 0 1280x1024x24" /tmp/start.sh || fail "the menu 
 echo "$exec_line opened its first-run window and ended with 0 on SIGTERM"
 
 # Anything that names the program outside what the user made (the settings under /tmp/home)
-# and the logs: files, folders, and the text caches that name it (desktop database, icon
-# theme, dpkg's records). The pages that man formatted for the reader above are man-db's
+# and the logs: files, folders, and the caches that name it (desktop database, icon theme's
+# cache, dpkg's records). The pages that man formatted for the reader above are man-db's
 # cache of what was read, which its daily job clears after a week, not the package's.
 ours() {
   find "$root" -xdev \( -path "$root/proc" -o -path "$root/tmp" -o -path "$root/var/log" \
     -o -path "$root/var/cache/apt" -o -path "$root/var/lib/apt/lists" \) -prune -o \
     -iname '*orvanta*' ! -path "$root/var/cache/man/cat1/orvanta.1.gz" \
     ! -path "$root/var/cache/man/ja/cat1/orvanta.1.gz" -print
-  grep -rlsI -i orvanta "$root/usr/share/applications" "$root/usr/share/icons" \
+  grep -rlsa -i orvanta "$root/usr/share/applications" "$root/usr/share/icons" \
     "$root/var/lib/dpkg" "$root/etc" || true
 }
 in_root dpkg -L orvanta >"$work/files.txt"
+# The same look finds the installed package: it can see what a removal would leave.
+grep -q "$root/usr/bin/orvanta$" <(ours) || fail "the look for what is left misses the installed program"
 step "apt remove orvanta"
 apt_in_root remove orvanta >"$work/remove.log" 2>&1 || { tail -20 "$work/remove.log" >&2; fail "apt remove"; }
 left=$(ours)
