@@ -94,7 +94,7 @@ echo "$got"
 
 step "the checking tools"
 apt_in_root install --no-install-recommends desktop-file-utils appstream man-db locales \
-  xvfb xauth xdotool >"$work/tools.log" 2>&1 || { tail -30 "$work/tools.log" >&2; fail "tools"; }
+  xvfb xdotool >"$work/tools.log" 2>&1 || { tail -30 "$work/tools.log" >&2; fail "tools"; }
 echo 'ja_JP.UTF-8 UTF-8' >"$root/etc/locale.gen"
 in_root locale-gen >/dev/null
 
@@ -115,23 +115,35 @@ grep -q '世界地図と九つの都市の時刻を表示する時計' <<<"$page
 
 step "started from its menu entry"
 exec_line=$(sed -n 's/^Exec=//p' "$root$entry")
+# The chroot's /tmp hides the host's X locks, but not the abstract sockets that X servers
+# of other tests on this machine hold: Xvfb picks a free display itself.
 cat >"$root/tmp/start.sh" <<START
 #!/bin/sh
 export HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime
 mkdir -p "\$HOME" "\$XDG_RUNTIME_DIR"
 chmod 700 "\$XDG_RUNTIME_DIR"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>/tmp/display 2>/tmp/xvfb.log &
+xvfb=\$!
+for i in \$(seq 100); do [ -s /tmp/display ] && break; sleep 0.1; done
+[ -s /tmp/display ] || { echo "Xvfb did not start"; cat /tmp/xvfb.log; exit 1; }
+export DISPLAY=:\$(cat /tmp/display)
 $exec_line &
 app=\$!
 for i in \$(seq 100); do
   xdotool search --onlyvisible --name '^初期設定\$' >/dev/null 2>&1 && break
   sleep 0.2
 done
-xdotool search --onlyvisible --name '^初期設定\$' >/dev/null || { echo "no first-run window"; kill \$app; exit 1; }
+if ! xdotool search --onlyvisible --name '^初期設定\$' >/dev/null; then
+  echo "no first-run window"; kill \$app \$xvfb; exit 1
+fi
 kill -TERM \$app
 wait \$app
+status=\$?
+kill \$xvfb
+exit \$status
 START
 chmod +x "$root/tmp/start.sh"
-in_root xvfb-run -a -s "-screen 0 1280x1024x24" /tmp/start.sh || fail "the menu entry's $exec_line"
+in_root /tmp/start.sh || fail "the menu entry's $exec_line"
 echo "$exec_line opened its first-run window and ended with 0 on SIGTERM"
 
 # Anything that names the program outside what the user made (the settings under /tmp/home)
