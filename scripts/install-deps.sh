@@ -20,6 +20,7 @@ packages=(
   pkg-config            # finds GLib for CMake
   libnova-dev           # the sun's place, for the night side shaded on the map
   fonts-ipafont-gothic  # Japanese Gothic faces that stand in for the Windows Gothic font
+  fonts-dejavu-core     # DejaVu Sans Bold: the map tool draws the hour labels from its file
   fontconfig
   libfontconfig-dev     # the font configuration is read on a thread of its own at start
   tzdata                # real zone rules, so the tests can run the computer clock through a DST change
@@ -32,6 +33,7 @@ packages=(
   x11-utils             # xwininfo: where the window manager put a window's frame
   imagemagick           # import: the screenshots
   groff-base            # the tests read the manual page with every warning on
+  man-db                # man: the tests show the manual pages as a user's man does
   clang                 # the fuzz build (libFuzzer targets under fuzz/)
   libclang-rt-14-dev    # clang's libFuzzer and sanitizer runtimes
   libxcb1-dev           # the window manager's close read from X11's events; the end of a startup notification; bench/figures.sh's map_watch
@@ -55,6 +57,10 @@ packages=(
   python3-pyatspi       # ... and the client that sends the options' actions over it
   qt6ct                 # a platform theme with its own font: the windows must keep the design's
   qt6-gtk-platformtheme # GTK's platform theme (gtk3), the same test under GTK's font
+  debhelper             # scripts/package.sh: the Debian package's build (dh, with CMake)
+  dpkg-dev              # dpkg-buildpackage, dpkg-parsechangelog
+  lintian               # scripts/package.sh checks the package against Debian's policy
+  debootstrap           # scripts/check-package.sh installs the package in a fresh Debian 12
 )
 
 missing=()

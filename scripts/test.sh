@@ -24,7 +24,8 @@ cmake --build --preset asan --parallel "$jobs"
 # LeakSanitizer's own tracer now and then crashes at a process's exit on a loaded machine
 # ("Tracer caught signal 11"), with no report about the program; a test that fails again on
 # its second run still fails the command.
-ctest --preset asan --parallel "$jobs" --repeat until-pass:2
+# The install and package tests build their own trees (not sanitized): once, above, is enough.
+ctest --preset asan --parallel "$jobs" --repeat until-pass:2 --label-exclude 'install|package'
 
 echo "== Fuzzing (build-fuzz), ${FUZZ_SECONDS:-5} s per target =="
 cmake --preset fuzz >/dev/null

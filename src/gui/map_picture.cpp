@@ -140,7 +140,7 @@ QString path(int map)
     if (map < 1 || map > kMapCount)
         return {};
     return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           u"/../share/orvanta/map%1.jpg"_s.arg(map));
+                           QStringLiteral("/" ORVANTA_DATA_FROM_BIN "/map%1.jpg").arg(map));
 }
 
 QString sharpPath(const QString &filePath)

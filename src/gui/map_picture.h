@@ -15,8 +15,9 @@ namespace orvanta::map_picture {
 
 inline constexpr int kMapCount = 4;
 
-// Map m's file (m = 1..4): map<m>.jpg in the data folder ../share/orvanta/ beside the
-// executable's folder, which holds in the build tree and in an installation alike.
+// Map m's file (m = 1..4): map<m>.jpg in the data folder, found from the executable's folder
+// by the path between the two that the build was configured with (../share/orvanta/ by
+// default), which holds in the build tree and in an installation moved anywhere alike.
 // Empty for any other m. Needs the application object.
 QString path(int map);
 

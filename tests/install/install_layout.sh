@@ -35,7 +35,9 @@ check_prefix() { # <prefix> <expected Exec line> [DESTDIR]
   "$src/tests/install/validate_desktop_entry.sh" "$entry"
   [ -x "$root/bin/orvanta" ] || fail "no program under $root/bin"
   [ -f "$root/share/man/man1/orvanta.1" ] || fail "no manual page under $root"
+  [ -f "$root/share/man/ja/man1/orvanta.1" ] || fail "no Japanese manual page under $root"
   [ -f "$root/share/orvanta/map1.jpg" ] || fail "no data folder under $root"
+  [ -f "$root/share/doc/orvanta/LICENSE" ] || fail "no licence under $root/share/doc/orvanta"
   # The manifest names the installed paths, without DESTDIR.
   grep -qxF "$prefix/share/applications/org.orvanta.Orvanta.desktop" "$manifest" ||
     fail "the desktop entry is not in the install manifest"
@@ -45,7 +47,7 @@ check_prefix() { # <prefix> <expected Exec line> [DESTDIR]
 
   # The README's uninstall (under DESTDIR, as a package's staging folder would be cleared).
   sed "s|^|$dest|" "$manifest" | xargs -d '\n' rm -f --
-  rmdir "$root/share/orvanta"
+  rmdir "$root/share/orvanta" "$root/share/doc/orvanta"
   local left
   left=$(find "$root" -type f ! -name someone-else.desktop)
   [ -z "$left" ] || fail "left after the uninstall: $left"

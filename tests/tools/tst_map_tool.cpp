@@ -219,9 +219,11 @@ void TestMapTool::hourLabelsOnPlates()
     QFETCH(int, map);
     QFETCH(int, scale);
 
-    const QList<QRectF> plates = maps::hourLabelPlates(maps::kMaps[map - 1]);
+    const QRawFont face = maps::labelFace(QStringLiteral(ORVANTA_LABEL_FONT));
+    QVERIFY(face.isValid());
+    const QList<QRectF> plates = maps::hourLabelPlates(maps::kMaps[map - 1], face);
     QCOMPARE(plates.size(), 23);
-    QVERIFY(maps::hourLabelPlates(maps::kMaps[map - 3]).isEmpty()); // maps 1 and 2 have none
+    QVERIFY(maps::hourLabelPlates(maps::kMaps[map - 3], face).isEmpty()); // maps 1 and 2 have none
     const QImage image = shippedMap(map, scale);
     QVERIFY(!image.isNull());
     int landUnderPlates = 0;

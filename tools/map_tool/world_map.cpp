@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "world_map.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -57,12 +55,37 @@ QString zoneLabel(double longitude)
 
 constexpr int kLabelStrip = 22; // above the popup boxes, which start at 24
 
-QFont labelFont()
+struct LabelGlyphs
 {
-    QFont font;
-    font.setPixelSize(12);
-    font.setBold(true);
-    return font;
+    QList<quint32> indexes;
+    QList<QPointF> advances;
+    double width = 0;
+};
+
+LabelGlyphs labelGlyphs(const QRawFont &face, const QString &text)
+{
+    LabelGlyphs glyphs;
+    glyphs.indexes = face.glyphIndexesForString(text);
+    glyphs.advances = face.advancesForGlyphIndexes(glyphs.indexes, QRawFont::UseDesignMetrics);
+    for (const QPointF &advance : glyphs.advances)
+        glyphs.width += advance.x();
+    return glyphs;
+}
+
+// The label as outlines, centred in its plate as the text layout centres a line: the same
+// shapes at every scale, and no hinting or antialiasing that a machine's font configuration
+// could change.
+QPainterPath labelPath(const QRawFont &face, const QString &text, const QRectF &plate)
+{
+    const LabelGlyphs glyphs = labelGlyphs(face, text);
+    QPointF pen(plate.center().x() - glyphs.width / 2,
+                plate.center().y() + (face.ascent() - face.descent()) / 2);
+    QPainterPath path;
+    for (qsizetype i = 0; i < glyphs.indexes.size(); ++i) {
+        path.addPath(face.pathForGlyph(glyphs.indexes[i]).translated(pen));
+        pen += glyphs.advances[i];
+    }
+    return path;
 }
 
 double meridianLongitude(double westEdge, int step)
@@ -76,7 +99,7 @@ int meridianX(double westEdge, int step)
         std::lround(project(meridianLongitude(westEdge, step), 0, westEdge + 180).x() - 0.5));
 }
 
-void drawHourMeridians(QPainter &p, double westEdge)
+void drawHourMeridians(QPainter &p, double westEdge, const QRawFont &face)
 {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(kMeridian, 1));
@@ -86,16 +109,14 @@ void drawHourMeridians(QPainter &p, double westEdge)
     }
     // Each label on a plate of its own, as printed maps do, so that Greenland's and the
     // Arctic islands' coasts never run through a figure.
-    p.setFont(labelFont());
-    const QList<QRectF> plates = hourLabelPlates(MapDesign{westEdge + 180, true});
+    const QList<QRectF> plates = hourLabelPlates(MapDesign{westEdge + 180, true}, face);
     for (int step = 1; step < 24; ++step) {
         const QRectF &plate = plates[step - 1];
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(kMeridian, 1));
         p.setBrush(kPlate);
         p.drawRoundedRect(plate, 3, 3);
-        p.setPen(kCoast);
-        p.drawText(plate, Qt::AlignCenter, zoneLabel(meridianLongitude(westEdge, step)));
+        p.fillPath(labelPath(face, zoneLabel(meridianLongitude(westEdge, step)), plate), kCoast);
     }
 }
 
@@ -115,23 +136,28 @@ double latitudeAt(double y)
     return phi * 180.0 / std::numbers::pi;
 }
 
-QList<QRectF> hourLabelPlates(const MapDesign &design)
+QRawFont labelFace(const QString &fontFile)
+{
+    return QRawFont(fontFile, kLabelPixels, QFont::PreferNoHinting);
+}
+
+QList<QRectF> hourLabelPlates(const MapDesign &design, const QRawFont &face)
 {
     QList<QRectF> plates;
     if (!design.hourMeridians)
         return plates;
-    const QFontMetricsF metrics(labelFont());
     const double westEdge = design.centreLongitude - 180.0;
     for (int step = 1; step < 24; ++step) {
         const double width =
-            std::ceil(metrics.horizontalAdvance(zoneLabel(meridianLongitude(westEdge, step)))) + 6;
+            std::ceil(labelGlyphs(face, zoneLabel(meridianLongitude(westEdge, step))).width) + 6;
         // Centred on the meridian's pixel column.
         plates.append(QRectF(meridianX(westEdge, step) + 0.5 - width / 2, 3, width, 16));
     }
     return plates;
 }
 
-QImage drawMap(const QList<Ring> &land, const MapDesign &design, int scale)
+QImage drawMap(const QList<Ring> &land, const MapDesign &design, const QRawFont &labelFace,
+               int scale)
 {
     const double westEdge = design.centreLongitude - 180.0;
     const double eastEdge = design.centreLongitude + 180.0;
@@ -171,7 +197,7 @@ QImage drawMap(const QList<Ring> &land, const MapDesign &design, int scale)
     p.fillPath(fill, kLand);
     p.strokePath(coast, QPen(kCoast, 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (design.hourMeridians)
-        drawHourMeridians(p, westEdge);
+        drawHourMeridians(p, westEdge, labelFace);
     return image;
 }
 
