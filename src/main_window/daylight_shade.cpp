@@ -3,7 +3,7 @@
 #include "daylight_shade.h"
 
 #include "clock.h"
-#include "world_map.h"
+#include "map_projection.h"
 
 #include <QLabel>
 #include <QPaintEvent>

@@ -5,9 +5,9 @@
 #include "daylight_shade.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
+#include "map_projection.h"
 #include "sun.h"
 #include "window_fixture.h"
-#include "world_map.h"
 
 #include <libnova/julian_day.h>
 #include <libnova/solar.h>
