@@ -23,7 +23,7 @@ build=${BUILD_DIR:-$top/build}
 starts=${STARTS:-15}
 idle=${IDLE_SECONDS:-60}
 settle=${SETTLE_SECONDS:-60}
-program_title="Orvanta Ver 1.70"
+program_title="Orvanta Ver $(sed -n 's/^project(orvanta VERSION \([0-9.]*\) .*/\1/p' "$top/CMakeLists.txt")"
 floor_title="Orvanta floor"
 
 if [ -z "${ORVANTA_FIGURES_INSIDE:-}" ]; then

@@ -7,6 +7,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
+title="Orvanta Ver $(sed -n 's/^project(orvanta VERSION \([0-9.]*\) .*/\1/p' "$top/CMakeLists.txt")" # the main window's caption
 out=$top/docs/screenshots
 
 if [ -z "${SCREENSHOTS_INNER:-}" ]; then
@@ -51,7 +52,7 @@ xdotool windowmove "$dialog" 40 40
 shoot "$dialog" first-run.png
 xdotool windowactivate --sync "$dialog" key Return
 
-main=$(wait_for "Orvanta Ver 1.70")
+main=$(wait_for "$title")
 xdotool windowmove "$main" 20 20
 sleep 1.2 # the first tick fills the times
 shoot "$main" main-window.png
@@ -82,7 +83,7 @@ wait $app
 # The same window on a screen of twice the density, and the same piece of its map (Japan and
 # its neighbours) at 1x blown up and at 2x, side by side.
 QT_SCALE_FACTOR=2 "$build/bin/orvanta" & app=$!
-main=$(wait_for "Orvanta Ver 1.70")
+main=$(wait_for "$title")
 xdotool windowmove "$main" 0 0
 sleep 1.2
 shoot "$main" main-window-2x.png
@@ -90,7 +91,7 @@ import -window "$main" "$XDG_CONFIG_HOME/2x.png"
 xdotool windowactivate --sync "$main" key alt+F4
 wait $app
 "$build/bin/orvanta" & app=$!
-main=$(wait_for "Orvanta Ver 1.70")
+main=$(wait_for "$title")
 sleep 1.2
 import -window "$main" "$XDG_CONFIG_HOME/1x.png"
 xdotool windowactivate --sync "$main" key alt+F4

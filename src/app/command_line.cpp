@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "command_line.h"
 
+#include "version.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLibraryInfo>

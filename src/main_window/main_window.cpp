@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "main_window.h"
 
+#include "version.h"
+
 #include "accessible_role.h"
 #include "artwork.h"
 #include "clock.h"
@@ -127,7 +129,7 @@ MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent
     : QWidget(parent), m_settings(store), m_clock(clock), m_dialog(store, *this, clock)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Orvanta Ver 1.70"));
+    setWindowTitle(QStringLiteral("Orvanta Ver " ORVANTA_VERSION));
     setWindowIcon(artwork::programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

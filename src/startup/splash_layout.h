@@ -4,6 +4,8 @@
 
 // frmSplash's design in twips: the frame, the four labels and the logo.
 
+#include "version.h"
+
 #include <QStringView>
 #include <Qt>
 
@@ -35,7 +37,7 @@ struct Label
 
 inline constexpr std::array<Label, 4> kLabels = {{
     {{u"lblProductName", 1680, 480, 4620, 720}, u"Orvanta", 36, false, Qt::AlignLeft},
-    {{u"lblVersion", 2760, 1440, 1920, 555}, u"Ver1.70", 27.75, false, Qt::AlignRight},
+    {{u"lblVersion", 2760, 1440, 1920, 555}, u"Ver" ORVANTA_VERSION, 27.75, false, Qt::AlignRight},
     {{u"Label1", 1680, 2280, 4875, 405}, u"© 2026 Orvanta", 20.25, true, Qt::AlignLeft},
     // The maker's name follows three spaces.
     {{u"lblCompany", 2400, 3000, 3375, 435}, u"   Orvanta Project", 21.75, true, Qt::AlignLeft},

@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "settings_keys.h"
 #include "time_zone_override.h"
+#include "version.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -137,7 +138,7 @@ void TestAccessibleTree::windowRoles()
     // AT-SPI reads these as "frame" and "dialog"; a plain widget would read as "filler".
     writeFirstRunDefaults();
     loadWindow();
-    QCOMPARE(treeOf(m_window.get()).value(0), u"window Orvanta Ver 1.70"_s);
+    QCOMPARE(treeOf(m_window.get()).value(0), u"window Orvanta Ver " ORVANTA_VERSION ""_s);
     QCOMPARE(treeOf(opened()).value(0), u"dialog 都市の選択"_s);
     FirstRunDialog firstRun(*m_store);
     firstRun.show();
@@ -152,7 +153,7 @@ void TestAccessibleTree::mainWindowTree()
     loadWindow();
     m_window->tick();
     const QStringList expected = {
-        u"window Orvanta Ver 1.70"_s,
+        u"window Orvanta Ver " ORVANTA_VERSION ""_s,
         u"  picture 世界地図"_s,
         u"    group 左のポップアップ: ロンドン"_s,
         u"      text 左のポップアップの都市名"_s,

@@ -9,6 +9,8 @@
 # Runs itself under xvfb-run and a session bus of its own, which starts the accessibility bus.
 set -euo pipefail
 bin=$1
+ORVANTA_TITLE="Orvanta Ver $("$bin" --version | cut -d' ' -f2)" # the main window's caption
+export ORVANTA_TITLE
 if [ -z "${UNDER_ATSPI_INNER:-}" ]; then
   export UNDER_ATSPI_INNER=1
   exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$0" "$@"
@@ -37,7 +39,7 @@ for k in 1 2 3 4 5 6 7 8 9; do printf 'tiiki%s=1\n' "$k" >>"$ini"; done
 app=$!
 # Debian's own Python, which has the AT-SPI bindings (python3-pyatspi).
 /usr/bin/python3 - <<'PY'
-import sys, time
+import os, sys, time
 import pyatspi
 
 def wait_for(what, find):
@@ -67,7 +69,7 @@ def text_of(node):
     return node.queryText().getText(0, -1)
 
 orvanta = wait_for('the program', program)
-main = wait_for('the main window', lambda: named(orvanta, 'Orvanta Ver 1.70', pyatspi.ROLE_FRAME))
+main = wait_for('the main window', lambda: named(orvanta, os.environ['ORVANTA_TITLE'], pyatspi.ROLE_FRAME))
 act(named(main, '設定', pyatspi.ROLE_PUSH_BUTTON), 'Press')
 dialog = wait_for('the dialog', lambda: named(orvanta, '都市の選択', pyatspi.ROLE_DIALOG))
 act(named(dialog, '1のカサブランカ', pyatspi.ROLE_RADIO_BUTTON), 'Toggle')

@@ -10,6 +10,7 @@
 # user's own input method settings are neither read nor changed.
 set -euo pipefail
 bin=$1 im=$2
+title="Orvanta Ver $("$bin" --version | cut -d' ' -f2)" # the main window's caption
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${UNDER_IM_INNER:-}" ]; then
   export UNDER_IM_INNER=1
@@ -128,7 +129,7 @@ INI
 "$bin" &
 app=$!
 pids+=($app)
-main=$(wait_for "Orvanta Ver 1.70")
+main=$(wait_for "$title")
 sleep 0.5
 click() { # window x y, in the window's logical pixels
   xdotool mousemove --window "$1" "$2" "$3" click 1

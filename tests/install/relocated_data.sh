@@ -33,9 +33,10 @@ printf '[time]\noption47=true\noption48=true\n' >"$XDG_CONFIG_HOME/orva/orva.ini
 unset QT_QPA_PLATFORM
 # shellcheck source=scripts/x11_windows.sh
 . "$src/scripts/x11_windows.sh"
+title="Orvanta Ver $("$work/moved/games/orvanta" --version | cut -d' ' -f2)" # the main window's caption
 "$work/moved/games/orvanta" & app=$!
 trap 'kill $app 2>/dev/null || true' EXIT
-main=$(wait_for "Orvanta Ver 1.70")
+main=$(wait_for "$title")
 sleep 1
 import -window "$main" "$work/window.png"
 kill -TERM $app

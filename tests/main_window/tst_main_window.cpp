@@ -8,6 +8,7 @@
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "time_zone_override.h"
+#include "version.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -181,7 +182,7 @@ void TestMainWindow::cleanup()
 void TestMainWindow::window()
 {
     QCOMPARE(m_window->objectName(), u"Form1"_s);
-    QCOMPARE(m_window->windowTitle(), u"Orvanta Ver 1.70"_s);
+    QCOMPARE(m_window->windowTitle(), u"Orvanta Ver " ORVANTA_VERSION ""_s);
     QCOMPARE(m_window->size(), QSize(862, 546));
     QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));

@@ -8,6 +8,7 @@
 #   round_trip.sh <orvanta binary>      (runs itself under xvfb-run with openbox)
 set -euo pipefail
 bin=$1
+title="Orvanta Ver $("$bin" --version | cut -d' ' -f2)" # the main window's caption
 if [ -z "${ROUND_TRIP_INNER:-}" ]; then
   export ROUND_TRIP_INNER=1
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
@@ -31,7 +32,7 @@ frame_box() { # client id -> "left top right bottom" of its frame, exclusive
 "$bin" & app=$!
 dialog=$(wait_for "初期設定")
 xdotool windowactivate --sync "$dialog" key Return
-main=$(wait_for "Orvanta Ver 1.70")
+main=$(wait_for "$title")
 sleep 0.5
 xdotool windowmove "$main" 137 91
 sleep 0.5
@@ -42,7 +43,7 @@ grep -q '^option47=true' "$XDG_CONFIG_HOME/orva/orva.ini"
 
 for round in 1 2 3; do
   "$bin" & app=$!
-  main=$(wait_for "Orvanta Ver 1.70")
+  main=$(wait_for "$title")
   sleep 0.5
   got=$(frame_corner "$main")
   [ "$got" = "$left" ] || { echo "round $round: frame at $got, left at $left" >&2; kill $app; exit 1; }
@@ -55,7 +56,7 @@ echo "frame stayed at $left over three restarts"
 # Stored on a larger screen: the next start brings the whole frame back onto this one.
 sed -i -e 's/^left=.*/left=18750/' -e 's/^top=.*/top=15000/' "$XDG_CONFIG_HOME/orva/orva.ini"
 "$bin" & app=$!
-main=$(wait_for "Orvanta Ver 1.70")
+main=$(wait_for "$title")
 sleep 1
 read -r l t r b < <(frame_box "$main")
 xdotool windowactivate --sync "$main" key alt+F4

@@ -5,6 +5,7 @@
 // Xvfb), after the user has typed in another window: the running copy's window comes to the
 // front only with the launcher's timestamp, and the launcher's startup sequence is ended.
 
+#include "version.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
@@ -210,7 +211,7 @@ xcb_window_t TestActivation::programWindow(qint64 pid)
 {
     for (quint32 window : windowsOf(m_root, "_NET_CLIENT_LIST")) {
         if (windowsOf(window, "_NET_WM_PID").value(0) == quint32(pid) &&
-            textOf(window, "WM_NAME") == "Orvanta Ver 1.70")
+            textOf(window, "WM_NAME") == "Orvanta Ver " ORVANTA_VERSION)
             return window;
     }
     return 0;

@@ -8,6 +8,7 @@
 // settings file.
 
 #include "single_window.h"
+#include "version.h"
 
 #include <QDir>
 #include <QFile>
@@ -266,7 +267,7 @@ void TestDesktops::sessionManagerSaves()
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(m_sm->waitForLine("registered"), "the program did not register with the manager");
-    const QByteArray main = waitForWindow(u"Orvanta Ver 1.70"_s);
+    const QByteArray main = waitForWindow(u"Orvanta Ver " ORVANTA_VERSION ""_s);
     QVERIFY(!main.isEmpty());
     const QByteArray save = "save " + type.toLatin1();
     const auto placedAt = [&](int x, int y) {
@@ -329,7 +330,7 @@ void TestDesktops::windowManagerCloseUnderBox()
     startProgram(env, "[time]\noption47=true\ntiiki1=5\n");
     if (QTest::currentTestFailed())
         return;
-    const QByteArray main = waitForWindow(u"Orvanta Ver 1.70"_s);
+    const QByteArray main = waitForWindow(u"Orvanta Ver " ORVANTA_VERSION ""_s);
     QVERIFY(!main.isEmpty());
     QVERIFY(tool(m_env, u"xdotool"_s,
                  {u"windowmove"_s, u"--sync"_s, QString::fromLatin1(main), u"150"_s, u"40"_s}));

@@ -13,6 +13,7 @@
 #include "signal_watcher.h"
 #include "single_window.h"
 #include "splash_window.h"
+#include "version.h"
 #include "warning_box.h"
 
 #include <QApplication>
@@ -1030,7 +1031,7 @@ void TestProgram::commandLineWithoutDisplay_data()
     QTest::newRow("-h, with a platform that cannot start")
         << QStringList{u"-h"_s} << u"xcb"_s << QString() << 0 << u"--version"_s << QString();
     QTest::newRow("--version") << QStringList{u"--version"_s} << QString() << QString() << 0
-                               << u"orvanta 1.70\n"_s << QString();
+                               << u"orvanta " ORVANTA_VERSION "\n"_s << QString();
     QTest::newRow("no display") << QStringList() << QString() << QString() << 1 << QString()
                                 << u"orvanta: cannot open a display: DISPLAY is not set\n"_s;
     QTest::newRow("a display that is not there")

@@ -8,6 +8,7 @@
 #include "settings_store.h"
 #include "splash_layout.h"
 #include "splash_window.h"
+#include "version.h"
 
 #include <QAccessible>
 #include <QFontInfo>
@@ -248,7 +249,7 @@ void TestStartup::splashLabels_data()
     QTest::newRow("lblProductName")
         << u"lblProductName"_s << QPoint(112, 32) << 36.0 << false << u"Orvanta"_s;
     QTest::newRow("lblVersion") << u"lblVersion"_s << QPoint(184, 96) << 27.75 << false
-                                << u"Ver1.70"_s;
+                                << u"Ver" ORVANTA_VERSION ""_s;
     QTest::newRow("Label1") << u"Label1"_s << QPoint(112, 152) << 20.25 << true << QString();
     QTest::newRow("lblCompany") << u"lblCompany"_s << QPoint(160, 200) << 21.75 << true
                                 << QString();
