@@ -465,7 +465,7 @@ QDateTime MainWindow::showTimes()
     // One stat a second: a choice another copy or a hand edit stored shows at the next tick.
     m_settings.takeInChanges();
     followStoredDaylight();
-    // The designed reckoning needs the computer's wall time and the clock zone; the real
+    // The fixed-offset reckoning needs the computer's wall time and the clock zone; the real
     // zone rules need only the UTC clock.
     const bool real = m_settings.realZones();
     const QDateTime now = real ? m_clock.utcNow() : m_clock.localNow();
