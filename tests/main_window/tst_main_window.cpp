@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
+#include "city_dialog_layout.h"
 #include "clock.h"
 #include "daylight_shade.h"
 #include "japanese_fonts.h"
@@ -778,7 +779,7 @@ void TestMainWindow::customNameFollowsTheBoxWhileTicking()
     m_window->tick();
     QCOMPARE(popupShown(1), u"ニューデリー|03月02日(土)|AM 05:00:00"_s);
     // Typed into the open dialog, not yet stored with "入力".
-    d->text(22)->setText(u"ムンバイ"_s);
+    d->text(form2::popupNameBox(1))->setText(u"ムンバイ"_s);
     m_window->tick();
     QCOMPARE(popupShown(1), u"ムンバイ|03月02日(土)|AM 05:00:00"_s);
     QCOMPARE(m_store->read(keys::time(), keys::popupName(1)), u"ニューデリー"_s);
@@ -795,10 +796,10 @@ void TestMainWindow::dialogClosedBetweenTicks()
     store(keys::popupName(1), u"リオ"_s);
     CityDialog::open(m_window->cityDialog());
     CityDialog *d = m_window->cityDialog().existing();
-    d->text(22)->setText(u"typed, never stored"_s);
+    d->text(form2::popupNameBox(1))->setText(u"typed, never stored"_s);
     m_window->tick();
     QCOMPARE(popupShown(1), u"typed, never stored|03月01日(金)|PM 08:30:00"_s);
-    d->command(1)->click(); // "終了"
+    d->command(form2::kCloseButton)->click(); // "終了"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_window->cityDialog().existing(), nullptr);
 
