@@ -5,6 +5,7 @@
 #include "first_run_dialog.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
+#include "popup_placement.h"
 #include "settings_keys.h"
 #include "time_zone_override.h"
 #include "window_fixture.h"
@@ -313,7 +314,7 @@ void TestAccessibleTree::noTwoControlsShareAName()
     // Every custom box, "入力" and "OK" shown as well.
     QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton);
     for (int p = 1; p <= 3; ++p)
-        d->selectOption(48 + 3 * p + 3);
+        d->selectOption(form2::popupOption(p, kPopupCustom));
     m_window->tick();
     QCOMPARE(m_window->nameBox(1)->text(), m_window->nameBox(5)->text());
     QCOMPARE(m_window->nameBox(2)->text(), m_window->nameBox(3)->text());

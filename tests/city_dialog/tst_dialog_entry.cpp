@@ -98,39 +98,42 @@ void TestDialogEntry::typedCityStoredThenChecked()
 
     // Slot 8, the clock zone and popup 2: the dialog's boxes and button, the keys they store
     // to, and where the time shows.
-    int offsetBox = 0, button = 0;
+    int offsetBox = 0, nameField = 0, button = 0;
     QString offsetKey, nameKey;
     QLineEdit *shown = nullptr;
     switch (entry) {
     case SlotCity:
         QTest::mouseClick(d->option(form2::slotOption(8, kCustomRow)),
                           Qt::LeftButton); // frame "8": その他
-        offsetBox = 15, button = 9;
+        offsetBox = form2::slotOffsetBox(8), nameField = form2::slotNameBox(8);
+        button = form2::slotEnterButton(8);
         offsetKey = keys::slotOffset(8), nameKey = keys::slotName(8);
         shown = m_window->timeBox(8);
         break;
     case ClockZone:
         QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton); // "変更"
-        offsetBox = 19, button = 12;
+        offsetBox = form2::kClockZoneOffsetBox, nameField = form2::kClockZoneNameBox;
+        button = form2::kClockZoneOkButton;
         offsetKey = keys::clockZoneOffset(), nameKey = keys::clockZoneName();
         shown = m_window->timeBox(5);
         break;
     case PopupCity:
         QTest::mouseClick(d->option(form2::popupOption(2, kPopupCustom)),
                           Qt::LeftButton); // POPUP2: その他
-        offsetBox = 23, button = 14;
+        offsetBox = form2::popupOffsetBox(2), nameField = form2::popupNameBox(2);
+        button = form2::popupEnterButton(2);
         offsetKey = keys::popupOffset(2), nameKey = keys::popupName(2);
         shown = m_window->popupLine(2, 3);
         break;
     }
     d->text(offsetBox)->clear();
-    d->text(offsetBox + 1)->clear();
+    d->text(nameField)->clear();
     QTest::keyClicks(d->text(offsetBox), offset); // with the input method off
     // The name arrives as an input method's commit, as Japanese typing delivers it.
     QInputMethodEvent commit;
     commit.setCommitString(name);
-    QApplication::sendEvent(d->text(offsetBox + 1), &commit);
-    QCOMPARE(d->text(offsetBox + 1)->text(), name.isNull() ? u""_s : name);
+    QApplication::sendEvent(d->text(nameField), &commit);
+    QCOMPARE(d->text(nameField)->text(), name.isNull() ? u""_s : name);
 
     WarningCatcher catcher;
     QTest::mouseClick(d->command(button), Qt::LeftButton);

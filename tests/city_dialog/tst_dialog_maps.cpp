@@ -52,7 +52,7 @@ void TestDialogMaps::mapChoice()
     const QString centreBefore = m_window->popupLine(2, 1)->text();
     QCOMPARE(centreBefore, u"東京"_s);
 
-    QTest::mouseClick(d->option(47 + map), Qt::LeftButton);
+    QTest::mouseClick(d->option(form2::mapOption(map)), Qt::LeftButton);
     for (int m = 1; m <= 4; ++m)
         QCOMPARE(stored(keys::mapFlag(m)), m == map ? u"true"_s : u"false"_s);
     const std::optional<QImage> picture = map_picture::load(map_picture::path(map));

@@ -124,13 +124,13 @@ void TestDialogOpening::openingSequence()
 
     CityDialog *d = opened();
     for (int r = 1; r <= 5; ++r)
-        QCOMPARE(d->option(5 * slot - 5 + r)->isChecked(), r == checkedRow);
-    QCOMPARE(d->text(2 * slot - 1)->isVisible(), customShown);
-    QCOMPARE(d->text(2 * slot)->isVisible(), customShown);
-    QCOMPARE(d->command(slot + 1)->isVisible(), customShown);
+        QCOMPARE(d->option(form2::slotOption(slot, r))->isChecked(), r == checkedRow);
+    QCOMPARE(d->text(form2::slotOffsetBox(slot))->isVisible(), customShown);
+    QCOMPARE(d->text(form2::slotNameBox(slot))->isVisible(), customShown);
+    QCOMPARE(d->command(form2::slotEnterButton(slot))->isVisible(), customShown);
     if (checkedRow == 5) {
-        QCOMPARE(d->text(2 * slot - 1)->text(), u"5.5"_s);
-        QCOMPARE(d->text(2 * slot)->text(), u"ニューデリー"_s);
+        QCOMPARE(d->text(form2::slotOffsetBox(slot))->text(), u"5.5"_s);
+        QCOMPARE(d->text(form2::slotNameBox(slot))->text(), u"ニューデリー"_s);
     }
     QCOMPARE(nameBox(slot), expectedName);
     QCOMPARE(stored(keys::slotChoice(slot)), storedChoice);
@@ -165,7 +165,7 @@ void TestDialogOpening::openingSelectsMap()
     }
     CityDialog *d = opened();
     for (int m = 1; m <= 4; ++m)
-        QCOMPARE(d->option(47 + m)->isChecked(), m == checkedMap);
+        QCOMPARE(d->option(form2::mapOption(m))->isChecked(), m == checkedMap);
 }
 
 void TestDialogOpening::openingWhileShown()
@@ -285,7 +285,7 @@ void TestDialogOpening::loadStepFillsPopups()
         QCOMPARE(d->text(n)->text(), texts[n - 21].isNull() ? u""_s : texts[n - 21]);
     for (int p = 1; p <= 3; ++p) {
         for (int row = 1; row <= 3; ++row)
-            QCOMPARE(d->option(48 + 3 * p + row)->isChecked(), row == checked[p - 1]);
+            QCOMPARE(d->option(form2::popupOption(p, row))->isChecked(), row == checked[p - 1]);
     }
     // A selected row runs its operation, which stores the choice as a plain number; other
     // numbers are left as they were.

@@ -140,13 +140,13 @@ void TestDialogPopups::enterPopupCityWritesItsMapsBox()
         store(keys::mapFlag(m), m == map ? u"true"_s : u"false"_s);
     CityDialog *d = opened();
     QCOMPARE(d->currentMap(), map);
-    QTest::mouseClick(d->option(51 + 3 * popup), Qt::LeftButton); // その他
+    QTest::mouseClick(d->option(form2::popupOption(popup, kPopupCustom)), Qt::LeftButton); // その他
     for (int b = 1; b <= 3; ++b)
         m_window->popupLine(b, 1)->setText(u"-"_s);
-    d->text(19 + 2 * popup)->setText(u"4"_s);
-    d->text(20 + 2 * popup)->setText(u"ドバイ"_s);
+    d->text(form2::popupOffsetBox(popup))->setText(u"4"_s);
+    d->text(form2::popupNameBox(popup))->setText(u"ドバイ"_s);
 
-    QTest::mouseClick(d->command(12 + popup), Qt::LeftButton); // 入力
+    QTest::mouseClick(d->command(form2::popupEnterButton(popup)), Qt::LeftButton); // 入力
     for (int b = 1; b <= 3; ++b)
         QCOMPARE(m_window->popupLine(b, 1)->text(), b == box ? u"ドバイ"_s : u"-"_s);
     QCOMPARE(stored(keys::popupName(popup)), u"ドバイ"_s);

@@ -300,7 +300,7 @@ void TestRestore::eachPictureDecodedOnce()
     const int afterStart = map_picture::decodeCount() - before - 1; // mapImage() decodes too
     QCOMPARE(afterStart, 1);
 
-    dialog()->selectOption(47 + map);
+    dialog()->selectOption(form2::mapOption(map));
     QCOMPARE(map_picture::decodeCount() - before - 1, 1);
     dialog()->selectOption(map == 1 ? 49 : 48);
     QCOMPARE(map_picture::decodeCount() - before - 1, 2);
