@@ -277,7 +277,7 @@ void MainWindow::buildContextMenu()
         // A new time shows at once, not at the next tick.
         {u"夏時間を反映する", u"realZonesAction", &Settings::realZones, &Settings::setRealZones,
          &MainWindow::tick},
-        {u"昼と夜を表示する", u"mnuDaylight", &Settings::daylight, &Settings::setDaylight,
+        {u"昼と夜を表示する", u"daylightAction", &Settings::daylight, &Settings::setDaylight,
          &MainWindow::followStoredDaylight},
     }};
 

@@ -821,7 +821,7 @@ void TestMainWindow::menuItemsStoreApplyAndFollowTheFile_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("key");
     QTest::newRow("夏時間を反映する") << u"realZonesAction"_s << keys::realZones();
-    QTest::newRow("昼と夜を表示する") << u"mnuDaylight"_s << keys::daylight();
+    QTest::newRow("昼と夜を表示する") << u"daylightAction"_s << keys::daylight();
 }
 
 void TestMainWindow::menuItemsStoreApplyAndFollowTheFile()
