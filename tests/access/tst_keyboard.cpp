@@ -239,8 +239,8 @@ void TestKeyboard::customBoxesFollowTheirOption()
     QTest::keyClicks(QApplication::focusWidget(), u"2"_s);
     press(Qt::Key_Tab);
     QCOMPARE(focused(), u"Text4"_s);
-    d->text(form2::slotNameBox(2))
-        ->setText(u"イスタンブール"_s); // what the input method would commit
+    // What the input method would commit.
+    d->text(form2::slotNameBox(2))->setText(u"イスタンブール"_s);
     press(Qt::Key_Tab);
     QCOMPARE(focused(), u"Command3"_s);
     press(Qt::Key_Return);
@@ -478,14 +478,14 @@ void TestKeyboard::clockZoneBoxesLookLocked()
     QVERIFY(d);
     const QPalette around = d->frame(form2::kClockZoneFrame)->palette();
     QVERIFY(around.window().color() != around.base().color());
-    for (int n : {19, 20}) {
+    for (int n : {form2::kClockZoneOffsetBox, form2::kClockZoneNameBox}) {
         QLineEdit *box = d->text(n);
         QCOMPARE(box->palette().base().color(), around.window().color());
         QCOMPARE(box->palette().text().color(), around.text().color());
         QVERIFY(QAccessible::queryAccessibleInterface(box)->state().readOnly);
     }
     QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton); // "変更"
-    for (int n : {19, 20}) {
+    for (int n : {form2::kClockZoneOffsetBox, form2::kClockZoneNameBox}) {
         QLineEdit *box = d->text(n);
         QCOMPARE(box->palette().base().color(), around.base().color());
         QVERIFY(!QAccessible::queryAccessibleInterface(box)->state().readOnly);

@@ -44,8 +44,8 @@ void TestDialogClockZone::clockZoneStates()
     QVERIFY(!offset->isReadOnly() && !name->isReadOnly());
     QVERIFY((offset->focusPolicy() & Qt::TabFocus) && (name->focusPolicy() & Qt::TabFocus));
     QVERIFY(ok->isVisible());
-    QTest::mouseClick(d->command(form2::kClockZoneChangeButton),
-                      Qt::LeftButton); // again: nothing changes
+    // Again: nothing changes.
+    QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton);
     QVERIFY(!offset->isReadOnly() && ok->isVisible());
 
     // Edited, not confirmed: the next opening shows the stored values, locked again.

@@ -103,8 +103,8 @@ void TestDialogEntry::typedCityStoredThenChecked()
     QLineEdit *shown = nullptr;
     switch (entry) {
     case SlotCity:
-        QTest::mouseClick(d->option(form2::slotOption(8, kCustomRow)),
-                          Qt::LeftButton); // frame "8": その他
+        // frame "8": その他
+        QTest::mouseClick(d->option(form2::slotOption(8, kCustomRow)), Qt::LeftButton);
         offsetBox = form2::slotOffsetBox(8), nameField = form2::slotNameBox(8);
         button = form2::slotEnterButton(8);
         offsetKey = keys::slotOffset(8), nameKey = keys::slotName(8);
@@ -118,8 +118,8 @@ void TestDialogEntry::typedCityStoredThenChecked()
         shown = m_window->timeBox(5);
         break;
     case PopupCity:
-        QTest::mouseClick(d->option(form2::popupOption(2, kPopupCustom)),
-                          Qt::LeftButton); // POPUP2: その他
+        // POPUP2: その他
+        QTest::mouseClick(d->option(form2::popupOption(2, kPopupCustom)), Qt::LeftButton);
         offsetBox = form2::popupOffsetBox(2), nameField = form2::popupNameBox(2);
         button = form2::popupEnterButton(2);
         offsetKey = keys::popupOffset(2), nameKey = keys::popupName(2);

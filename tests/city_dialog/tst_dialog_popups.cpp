@@ -40,8 +40,8 @@ void TestDialogPopups::popupChoiceUnderMap2()
     QVERIFY(m_window->popupFrame(1)->isHidden()); // popup 3's box under map 2
     m_window->popupLine(2, 1)->setText(u"centre"_s);
 
-    QTest::mouseClick(d->option(form2::popupOption(3, kPopupPreset)),
-                      Qt::LeftButton); // POPUP3: ニューヨーク
+    // POPUP3: ニューヨーク
+    QTest::mouseClick(d->option(form2::popupOption(3, kPopupPreset)), Qt::LeftButton);
     QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(1, 1)->text(), u"ニューヨーク"_s);
     QCOMPARE(stored(keys::popupChoice(3)), u"2"_s);
@@ -49,8 +49,8 @@ void TestDialogPopups::popupChoiceUnderMap2()
             d->text(form2::popupNameBox(3))->isHidden() &&
             d->command(form2::popupEnterButton(3))->isHidden());
 
-    QTest::mouseClick(d->option(form2::popupOption(1, kPopupHidden)),
-                      Qt::LeftButton); // POPUP1: 表示しない
+    // POPUP1: 表示しない
+    QTest::mouseClick(d->option(form2::popupOption(1, kPopupHidden)), Qt::LeftButton);
     QVERIFY(m_window->popupFrame(2)->isHidden());
     QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(2, 1)->text(), u"centre"_s); // its lines stay
@@ -71,8 +71,8 @@ void TestDialogPopups::popupPresetWithoutMap()
     m_window->setPopupBoxVisible(2, false);
     const QString top = m_window->popupLine(2, 1)->text();
 
-    QTest::mouseClick(d->option(form2::popupOption(2, kPopupPreset)),
-                      Qt::LeftButton); // POPUP2: 東京
+    // POPUP2: 東京
+    QTest::mouseClick(d->option(form2::popupOption(2, kPopupPreset)), Qt::LeftButton);
     QCOMPARE(stored(keys::popupChoice(2)), u"3"_s);
     QCOMPARE(stored(keys::popupOffset(2)), u"5.5"_s);
     QCOMPARE(stored(keys::popupName(2)), u"ムンバイ"_s);

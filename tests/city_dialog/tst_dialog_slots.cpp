@@ -33,8 +33,8 @@ void TestDialogSlots::presetRow()
 {
     writeFirstRunDefaults();
     CityDialog *d = opened();
-    QTest::mouseClick(d->option(form2::slotOption(1, 3)),
-                      Qt::LeftButton); // frame "1": カサブランカ
+    // frame "1": カサブランカ
+    QTest::mouseClick(d->option(form2::slotOption(1, 3)), Qt::LeftButton);
     QCOMPARE(stored(keys::slotChoice(1)), u"3"_s);
     QCOMPARE(nameBox(1), u"カサブランカ"_s);
     QVERIFY(d->text(form2::slotOffsetBox(1))->isHidden());
@@ -61,8 +61,8 @@ void TestDialogSlots::customRow()
     store(keys::slotName(2), u"カブール"_s);
     CityDialog *d = opened();
     d->text(form2::slotOffsetBox(2))->setText(u"left from before"_s);
-    QTest::mouseClick(d->option(form2::slotOption(2, kCustomRow)),
-                      Qt::LeftButton); // frame "2": その他
+    // frame "2": その他
+    QTest::mouseClick(d->option(form2::slotOption(2, kCustomRow)), Qt::LeftButton);
     QCOMPARE(stored(keys::slotChoice(2)), u"5"_s);
     QVERIFY(d->text(form2::slotOffsetBox(2))->isVisible());
     QVERIFY(d->text(form2::slotNameBox(2))->isVisible());
@@ -125,8 +125,8 @@ void TestDialogSlots::slotsAreIndependent()
         return s;
     };
     before = snapshot();
-    QTest::mouseClick(d->option(form2::slotOption(7, kCustomRow)),
-                      Qt::LeftButton); // frame "7": その他
+    // frame "7": その他
+    QTest::mouseClick(d->option(form2::slotOption(7, kCustomRow)), Qt::LeftButton);
     d->text(form2::slotOffsetBox(7))->setText(u"-4"_s);
     d->text(form2::slotNameBox(7))->setText(u"サンティアゴ"_s);
     d->command(form2::slotEnterButton(7))->click();
