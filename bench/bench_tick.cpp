@@ -335,7 +335,7 @@ int main(int argc, char **argv)
     const QString heldKey = keys::slotOffset(5);
     const QString zoneA = u"東京"_s, zoneB = u"ソウル"_s;
 
-    // The window cases start from the boxes showing `shown`, at kStart, in the designed
+    // The window cases start from the boxes showing `shown`, at kStart, in the fixed-offset
     // reckoning or with "夏時間を反映する" on.
     const auto startIn = [&](bool realZones) {
         store.write(keys::orvanta(), keys::realZones(), realZones ? u"true"_s : u"false"_s);
@@ -406,7 +406,7 @@ int main(int argc, char **argv)
     ratio("tick unchanged / floor plain setText, same texts", TickSteady, FloorSetText);
     ratio("tick +1 s / floor set-if-changed, texts of +1 s", TickSecond, FloorSecond);
     ratio("tick +1 min / floor set-if-changed, texts of +1 min", TickMinute, FloorMinute);
-    ratio("tick +1 s, real zones / designed", TickSecondReal, TickSecond);
-    ratio("tick +1 min, real zones / designed", TickMinuteReal, TickMinute);
+    ratio("tick +1 s, real zones / fixed offsets", TickSecondReal, TickSecond);
+    ratio("tick +1 min, real zones / fixed offsets", TickMinuteReal, TickMinute);
     return 0;
 }

@@ -166,7 +166,7 @@ void CityDialog::setUpAccess()
         m_commands[c.number]->setAccessibleName(ownedBy(c.frame, c.caption.toString()));
 
     // The two frames without a caption: the clock zone's is captioned by its label.
-    m_frames[form2::kClockZoneFrame]->setAccessibleName(m_labels[46]->text());
+    m_frames[form2::kClockZoneFrame]->setAccessibleName(m_labels[form2::kClockZoneLabel]->text());
     m_frames[form2::kMapFrame]->setAccessibleName(u"地図の選択"_s);
     for (const form2::Frame &c : form2::kFrames) {
         if (c.caption.isEmpty())

@@ -323,6 +323,7 @@ inline constexpr Label kComputerClockLabel = {0, 11, 120, 0, 1695, 240, {}};
 inline constexpr int kCloseButton = 1;            // Command1 "終了"
 inline constexpr int kMapFrame = 10;              // Frame10
 inline constexpr int kClockZoneFrame = 11;        // Frame11
+inline constexpr int kClockZoneLabel = 46;        // Label46 "内蔵時計の設定時刻"
 inline constexpr int kClockZoneOffsetBox = 19;    // Text19
 inline constexpr int kClockZoneNameBox = 20;      // Text20
 inline constexpr int kClockZoneChangeButton = 11; // Command11 "変更"
@@ -338,6 +339,7 @@ constexpr int slotOffsetBox(int slot) { return 2 * slot - 1; }
 constexpr int slotNameBox(int slot) { return 2 * slot; }
 constexpr int slotEnterButton(int slot) { return slot + 1; }
 constexpr int mapOption(int map) { return 47 + map; }
+constexpr int mapLabel(int map) { return 46 + map; }
 constexpr int popupFrame(int popup) { return 11 + popup; }
 // Row 1 hidden, 2 preset city, 3 custom city (popup_placement.h).
 constexpr int popupOption(int popup, int row) { return 48 + 3 * popup + row; }

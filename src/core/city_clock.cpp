@@ -27,7 +27,7 @@ int zoneSeconds(double zone)
 } // namespace
 
 CityClock::CityClock(const QDateTime &localNow, std::optional<double> clockZone)
-    : m_designed(std::in_place, localNow, clockZone), m_clockZone(clockZone)
+    : m_fixedOffsets(std::in_place, localNow, clockZone), m_clockZone(clockZone)
 {
 }
 
@@ -38,8 +38,8 @@ CityClock::CityClock(const QDateTime &utcNow, ZoneRules &rules)
 
 CityTime CityClock::preset(const PresetCity &city) const
 {
-    if (m_designed)
-        return designed(city.zone);
+    if (m_fixedOffsets)
+        return fixedOffset(city.zone);
     if (const std::optional<ZoneState> state = m_rules->state(city.zoneId, m_utc))
         return fromUtc(state->offsetSeconds, state->summerTime);
     // A system without the zone's rules: the city's standard offset is the best guess left.
@@ -48,15 +48,15 @@ CityTime CityClock::preset(const PresetCity &city) const
 
 CityTime CityClock::custom(double zone) const
 {
-    if (m_designed)
-        return designed(zone);
+    if (m_fixedOffsets)
+        return fixedOffset(zone);
     // A typed offset follows no rule.
     return fromUtc(zoneSeconds(zone), std::nullopt);
 }
 
-CityTime CityClock::designed(double zone) const
+CityTime CityClock::fixedOffset(double zone) const
 {
-    CityTime shown{m_designed->zoneTime(zone), std::nullopt, std::nullopt};
+    CityTime shown{m_fixedOffsets->zoneTime(zone), std::nullopt, std::nullopt};
     // With a clock zone that is no number the time shown is the computer's own, whose
     // offset is not the zone's.
     if (shown.time && m_clockZone)

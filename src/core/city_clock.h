@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What one tick shows for a city, in either of the two ways of reckoning: the designed one
+// What one tick shows for a city, in either of the two ways of reckoning: the fixed offsets
 // (the computer's wall time shifted from the clock zone, every preset at its fixed offset)
 // or, with "夏時間を反映する" on, the UTC clock with each preset city's real zone rules and
 // each custom city's typed offset from UTC.
@@ -27,7 +27,7 @@ struct CityTime
 class CityClock
 {
 public:
-    // The designed reckoning, from the computer's local wall time.
+    // The fixed-offset reckoning, from the computer's local wall time.
     CityClock(const QDateTime &localNow, std::optional<double> clockZone);
     // The real zone rules, from the UTC clock; the clock zone plays no part.
     CityClock(const QDateTime &utcNow, ZoneRules &rules);
@@ -37,10 +37,10 @@ public:
     CityTime custom(double zone) const;
 
 private:
-    CityTime designed(double zone) const;
+    CityTime fixedOffset(double zone) const;
     CityTime fromUtc(int offsetSeconds, std::optional<bool> summerTime) const;
 
-    std::optional<ZoneClock> m_designed;
+    std::optional<ZoneClock> m_fixedOffsets;
     std::optional<double> m_clockZone;
     QDateTime m_utc; // whole seconds, as a plain calendar value
     ZoneRules *m_rules = nullptr;

@@ -141,7 +141,7 @@ public:
     void writeFirstRunDefaults();
 
     // Section orvanta. "夏時間を反映する": "true" shows preset cities by their real zone rules;
-    // absent, "false" or anything else is the designed reckoning.
+    // absent, "false" or anything else is the fixed-offset reckoning.
     bool realZones() const;
     void setRealZones(bool on);
 

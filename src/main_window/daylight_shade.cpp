@@ -175,7 +175,7 @@ QRegion drawNightShade(QImage &image, double centreLongitude, const sun::Subsola
 DaylightShade::DaylightShade(const Clock &clock, QLabel *picture)
     : QWidget(picture), m_clock(clock), m_picture(*picture)
 {
-    setObjectName(u"shdDaylight"_s);
+    setObjectName(u"daylightShade"_s);
     setAccessibleName(u"昼と夜"_s);
     setAccessibleDescription(u"地図の夜の側を影で示します"_s);
     // Clicks and the context menu belong to the map beneath.
@@ -186,7 +186,7 @@ DaylightShade::DaylightShade(const Clock &clock, QLabel *picture)
     // Under the popup boxes, which the picture already holds.
     lower();
 
-    m_timer.setObjectName(u"tmrDaylight"_s);
+    m_timer.setObjectName(u"daylightTimer"_s);
     m_timer.setParent(this); // findable by name; as a member it detaches itself first
     m_timer.setInterval(kRedrawMs);
     // A coarse timer may come late by 5 %; the next shading after a clock change is due

@@ -279,7 +279,7 @@ void MainWindow::buildContextMenu()
         // A new time shows at once, not at the next tick.
         {u"夏時間を反映する", u"realZonesAction", &Settings::realZones, &Settings::setRealZones,
          &MainWindow::tick},
-        {u"昼と夜を表示する", u"mnuDaylight", &Settings::daylight, &Settings::setDaylight,
+        {u"昼と夜を表示する", u"daylightAction", &Settings::daylight, &Settings::setDaylight,
          &MainWindow::followStoredDaylight},
     }};
 
@@ -467,7 +467,7 @@ QDateTime MainWindow::showTimes()
     // One stat a second: a choice another copy or a hand edit stored shows at the next tick.
     m_settings.takeInChanges();
     followStoredDaylight();
-    // The designed reckoning needs the computer's wall time and the clock zone; the real
+    // The fixed-offset reckoning needs the computer's wall time and the clock zone; the real
     // zone rules need only the UTC clock.
     const bool real = m_settings.realZones();
     const QDateTime now = real ? m_clock.utcNow() : m_clock.localNow();

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "city_dialog.h"
+#include "city_dialog_layout.h"
 #include "first_run_dialog.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
+#include "popup_placement.h"
 #include "settings_keys.h"
 #include "time_zone_override.h"
 #include "version.h"
@@ -247,15 +249,17 @@ void TestAccessibleTree::dialogTree()
 
     // The options stay radio buttons, and say which one is chosen.
     CityDialog *d = m_window->cityDialog().existing();
-    QAccessibleInterface *map2 = QAccessible::queryAccessibleInterface(d->option(49));
+    QAccessibleInterface *map2 =
+        QAccessible::queryAccessibleInterface(d->option(form2::mapOption(2)));
     QCOMPARE(map2->role(), QAccessible::RadioButton);
     QVERIFY(map2->state().checkable && map2->state().checked);
-    QVERIFY(!QAccessible::queryAccessibleInterface(d->option(48))->state().checked);
+    QVERIFY(
+        !QAccessible::queryAccessibleInterface(d->option(form2::mapOption(1)))->state().checked);
     // Each caption is the label of its option.
     const auto labels = map2->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->text(QAccessible::Name), u"地図２"_s);
-    QCOMPARE(labels.first().first->object(), static_cast<QObject *>(d->label(48)));
+    QCOMPARE(labels.first().first->object(), static_cast<QObject *>(d->label(form2::mapLabel(2))));
 }
 
 void TestAccessibleTree::slotGroupNamedByChoice_data()
@@ -280,7 +284,8 @@ void TestAccessibleTree::slotGroupNamedByChoice()
     writeFirstRunDefaults();
     store(keys::slotChoice(3), stored);
     CityDialog *d = opened();
-    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(d->frame(3));
+    QAccessibleInterface *frame =
+        QAccessible::queryAccessibleInterface(d->frame(form2::slotFrame(3)));
     QCOMPARE(frame->role(), QAccessible::Grouping);
     QCOMPARE(frame->text(QAccessible::Name), name);
     QTest::mouseClick(d->option(option), Qt::LeftButton);
@@ -308,9 +313,9 @@ void TestAccessibleTree::noTwoControlsShareAName()
     loadWindow();
     CityDialog *d = opened();
     // Every custom box, "入力" and "OK" shown as well.
-    QTest::mouseClick(d->command(11), Qt::LeftButton);
+    QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton);
     for (int p = 1; p <= 3; ++p)
-        d->selectOption(48 + 3 * p + 3);
+        d->selectOption(form2::popupOption(p, kPopupCustom));
     m_window->tick();
     QCOMPARE(m_window->nameBox(1)->text(), m_window->nameBox(5)->text());
     QCOMPARE(m_window->nameBox(2)->text(), m_window->nameBox(3)->text());

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "city_dialog.h"
+#include "city_dialog_layout.h"
 #include "first_run_dialog.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
+#include "popup_placement.h"
 #include "settings_keys.h"
 #include "window_fixture.h"
 
@@ -174,10 +176,10 @@ void TestKeyboard::tabLandsOnTheCheckedOption()
     }
     press(Qt::Key_Space);
     QCOMPARE(stored(keys::mapFlag(4)), u"true"_s);
-    d->option(55)->setFocus(Qt::TabFocusReason);
+    d->option(form2::popupOption(2, kPopupHidden))->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Space);
     QCOMPARE(stored(keys::popupChoice(2)), u"1"_s);
-    d->option(54)->setFocus(Qt::TabFocusReason);
+    d->option(form2::popupOption(1, kPopupCustom))->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Space);
     QCOMPARE(stored(keys::popupChoice(1)), u"3"_s);
     QVERIFY(m_window->popupFrame(2)->isVisible()); // popup 1 under map 4
@@ -188,7 +190,7 @@ void TestKeyboard::arrowsChooseInsideAGroup()
     store(keys::slotChoice(3), u"3"_s);
     CityDialog *d = openDialog();
     QVERIFY(d);
-    d->option(13)->setFocus(Qt::TabFocusReason);
+    d->option(form2::slotOption(3, 3))->setFocus(Qt::TabFocusReason);
     // An arrow moves to the next option and chooses it, as a click does.
     press(Qt::Key_Down);
     QVERIFY(heardChecked(u"Option14"_s));
@@ -205,7 +207,7 @@ void TestKeyboard::arrowsChooseInsideAGroup()
     QCOMPARE(tabStops(2), QStringList({u"Option6"_s, u"Option12"_s}));
 
     // The map group lies in two rows: Right and Down move across and down.
-    d->option(48)->setFocus(Qt::TabFocusReason);
+    d->option(form2::mapOption(1))->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Right);
     QVERIFY(heardChecked(u"Option49"_s));
     press(Qt::Key_Down);
@@ -214,10 +216,10 @@ void TestKeyboard::arrowsChooseInsideAGroup()
 
     // A mouse press that slides off an option focuses it without choosing it; the group's
     // stop stays on the choice, so Tab comes back to that from either side.
-    QTest::mousePress(d->option(11), Qt::LeftButton);
+    QTest::mousePress(d->option(form2::slotOption(3, 1)), Qt::LeftButton);
     QTest::mouseRelease(d, Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(focused(), u"Option11"_s);
-    QVERIFY(!d->option(11)->isChecked());
+    QVERIFY(!d->option(form2::slotOption(3, 1))->isChecked());
     QCOMPARE(tabStops(2), QStringList({u"Option12"_s, u"Option16"_s}));
     QCOMPARE(tabStops(1, Qt::ShiftModifier), QStringList{u"Option12"_s});
 }
@@ -237,7 +239,8 @@ void TestKeyboard::customBoxesFollowTheirOption()
     QTest::keyClicks(QApplication::focusWidget(), u"2"_s);
     press(Qt::Key_Tab);
     QCOMPARE(focused(), u"Text4"_s);
-    d->text(4)->setText(u"イスタンブール"_s); // what the input method would commit
+    // What the input method would commit.
+    d->text(form2::slotNameBox(2))->setText(u"イスタンブール"_s);
     press(Qt::Key_Tab);
     QCOMPARE(focused(), u"Command3"_s);
     press(Qt::Key_Return);
@@ -257,20 +260,20 @@ void TestKeyboard::clockZoneByKeyboard()
 {
     CityDialog *d = openDialog();
     QVERIFY(d);
-    d->option(41)->setFocus(Qt::TabFocusReason);
+    d->option(form2::slotOption(9, 1))->setFocus(Qt::TabFocusReason);
     QCOMPARE(tabStops(2), QStringList({u"Command11"_s, u"Option48"_s})); // locked: skipped
     press(Qt::Key_Tab, Qt::ShiftModifier);
     press(Qt::Key_Return); // "変更"
-    QVERIFY(!d->text(19)->isReadOnly());
+    QVERIFY(!d->text(form2::kClockZoneOffsetBox)->isReadOnly());
     // The unlocked boxes come next, then "OK".
     press(Qt::Key_Tab);
     QCOMPARE(focused(), u"Text19"_s);
-    QLineEdit *offset = d->text(19);
+    QLineEdit *offset = d->text(form2::kClockZoneOffsetBox);
     offset->selectAll();
     QTest::keyClicks(offset, u"8"_s);
     press(Qt::Key_Tab);
     QCOMPARE(focused(), u"Text20"_s);
-    d->text(20)->setText(u"北京"_s);
+    d->text(form2::kClockZoneNameBox)->setText(u"北京"_s);
     press(Qt::Key_Tab);
     QCOMPARE(focused(), u"Command12"_s);
     press(Qt::Key_Enter); // the keypad's
@@ -348,15 +351,15 @@ void TestKeyboard::escapeClosesOnlyTheCityDialog()
     QVERIFY(d);
     // From a box holding typed text that was not stored: the text is lost, as by the title
     // bar's close button, and nothing is written.
-    d->text(2)->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(d->text(2), u"abc"_s);
+    d->text(form2::slotNameBox(1))->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(d->text(form2::slotNameBox(1)), u"abc"_s);
     QPointer<CityDialog> watch(d);
     press(Qt::Key_Escape);
     QCOMPARE(m_window->cityDialog().existing(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watch.isNull());
     QCOMPARE(stored(keys::slotName(1)), QString());
-    QCOMPARE(m_window->cityDialog().access()->text(2)->text(), QString());
+    QCOMPARE(m_window->cityDialog().access()->text(form2::slotNameBox(1))->text(), QString());
 
     // Reopened, from an option.
     d = openDialog();
@@ -386,7 +389,7 @@ void TestKeyboard::escapeOnAWarningLeavesTheDialogOpen()
     store(keys::slotChoice(1), u"5"_s);
     CityDialog *d = openDialog();
     QVERIFY(d);
-    d->command(2)->setFocus(Qt::TabFocusReason);
+    d->command(form2::slotEnterButton(1))->setFocus(Qt::TabFocusReason);
     EscapeOnWarnings escape;
     press(Qt::Key_Return); // "入力" with both boxes empty
     QCOMPARE(escape.texts,
@@ -473,24 +476,25 @@ void TestKeyboard::clockZoneBoxesLookLocked()
     const auto cleanup = qScopeGuard([&original] { QApplication::setPalette(original); });
     CityDialog *d = openDialog();
     QVERIFY(d);
-    const QPalette around = d->frame(11)->palette();
+    const QPalette around = d->frame(form2::kClockZoneFrame)->palette();
     QVERIFY(around.window().color() != around.base().color());
-    for (int n : {19, 20}) {
+    for (int n : {form2::kClockZoneOffsetBox, form2::kClockZoneNameBox}) {
         QLineEdit *box = d->text(n);
         QCOMPARE(box->palette().base().color(), around.window().color());
         QCOMPARE(box->palette().text().color(), around.text().color());
         QVERIFY(QAccessible::queryAccessibleInterface(box)->state().readOnly);
     }
-    QTest::mouseClick(d->command(11), Qt::LeftButton); // "変更"
-    for (int n : {19, 20}) {
+    QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton); // "変更"
+    for (int n : {form2::kClockZoneOffsetBox, form2::kClockZoneNameBox}) {
         QLineEdit *box = d->text(n);
         QCOMPARE(box->palette().base().color(), around.base().color());
         QVERIFY(!QAccessible::queryAccessibleInterface(box)->state().readOnly);
     }
     // "設定" locks them again; the other boxes never changed.
     m_window->findChild<QPushButton *>(u"Command2"_s)->click();
-    QCOMPARE(d->text(19)->palette().base().color(), around.window().color());
-    QCOMPARE(d->text(21)->palette().base().color(), around.base().color());
+    QCOMPARE(d->text(form2::kClockZoneOffsetBox)->palette().base().color(),
+             around.window().color());
+    QCOMPARE(d->text(form2::popupOffsetBox(1))->palette().base().color(), around.base().color());
 }
 
 QTEST_MAIN(TestKeyboard)

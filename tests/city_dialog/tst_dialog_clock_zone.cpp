@@ -3,6 +3,7 @@
 
 // The city dialog's clock zone: "変更" unlocks the boxes, "OK" stores them.
 
+#include "city_dialog_layout.h"
 #include "dialog_fixture.h"
 
 using namespace orvanta;
@@ -27,8 +28,9 @@ void TestDialogClockZone::clockZoneStates()
 {
     writeFirstRunDefaults();
     CityDialog *d = opened();
-    QLineEdit *offset = d->text(19), *name = d->text(20);
-    QPushButton *ok = d->command(12);
+    QLineEdit *offset = d->text(form2::kClockZoneOffsetBox),
+              *name = d->text(form2::kClockZoneNameBox);
+    QPushButton *ok = d->command(form2::kClockZoneOkButton);
     // Locked: read-only, skipped by Tab, no "OK".
     QCOMPARE(offset->text(), u"9"_s);
     QCOMPARE(name->text(), u"東京"_s);
@@ -38,11 +40,12 @@ void TestDialogClockZone::clockZoneStates()
     QTest::keyClicks(offset, u"1"_s);
     QCOMPARE(offset->text(), u"9"_s);
 
-    QTest::mouseClick(d->command(11), Qt::LeftButton); // "変更"
+    QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton); // "変更"
     QVERIFY(!offset->isReadOnly() && !name->isReadOnly());
     QVERIFY((offset->focusPolicy() & Qt::TabFocus) && (name->focusPolicy() & Qt::TabFocus));
     QVERIFY(ok->isVisible());
-    QTest::mouseClick(d->command(11), Qt::LeftButton); // again: nothing changes
+    // Again: nothing changes.
+    QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton);
     QVERIFY(!offset->isReadOnly() && ok->isVisible());
 
     // Edited, not confirmed: the next opening shows the stored values, locked again.

@@ -4,7 +4,9 @@
 // The city dialog's three buttons that store a typed city: a slot's "入力", the clock zone's
 // "OK" and a popup's "入力". Each stores both boxes as typed, then warns about an empty one.
 
+#include "city_dialog_layout.h"
 #include "dialog_fixture.h"
+#include "popup_placement.h"
 
 using namespace orvanta;
 using orvanta::testing::kMorning;
@@ -96,37 +98,42 @@ void TestDialogEntry::typedCityStoredThenChecked()
 
     // Slot 8, the clock zone and popup 2: the dialog's boxes and button, the keys they store
     // to, and where the time shows.
-    int offsetBox = 0, button = 0;
+    int offsetBox = 0, nameField = 0, button = 0;
     QString offsetKey, nameKey;
     QLineEdit *shown = nullptr;
     switch (entry) {
     case SlotCity:
-        QTest::mouseClick(d->option(40), Qt::LeftButton); // frame "8": その他
-        offsetBox = 15, button = 9;
+        // frame "8": その他
+        QTest::mouseClick(d->option(form2::slotOption(8, kCustomRow)), Qt::LeftButton);
+        offsetBox = form2::slotOffsetBox(8), nameField = form2::slotNameBox(8);
+        button = form2::slotEnterButton(8);
         offsetKey = keys::slotOffset(8), nameKey = keys::slotName(8);
         shown = m_window->timeBox(8);
         break;
     case ClockZone:
-        QTest::mouseClick(d->command(11), Qt::LeftButton); // "変更"
-        offsetBox = 19, button = 12;
+        QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton); // "変更"
+        offsetBox = form2::kClockZoneOffsetBox, nameField = form2::kClockZoneNameBox;
+        button = form2::kClockZoneOkButton;
         offsetKey = keys::clockZoneOffset(), nameKey = keys::clockZoneName();
         shown = m_window->timeBox(5);
         break;
     case PopupCity:
-        QTest::mouseClick(d->option(57), Qt::LeftButton); // POPUP2: その他
-        offsetBox = 23, button = 14;
+        // POPUP2: その他
+        QTest::mouseClick(d->option(form2::popupOption(2, kPopupCustom)), Qt::LeftButton);
+        offsetBox = form2::popupOffsetBox(2), nameField = form2::popupNameBox(2);
+        button = form2::popupEnterButton(2);
         offsetKey = keys::popupOffset(2), nameKey = keys::popupName(2);
         shown = m_window->popupLine(2, 3);
         break;
     }
     d->text(offsetBox)->clear();
-    d->text(offsetBox + 1)->clear();
+    d->text(nameField)->clear();
     QTest::keyClicks(d->text(offsetBox), offset); // with the input method off
     // The name arrives as an input method's commit, as Japanese typing delivers it.
     QInputMethodEvent commit;
     commit.setCommitString(name);
-    QApplication::sendEvent(d->text(offsetBox + 1), &commit);
-    QCOMPARE(d->text(offsetBox + 1)->text(), name.isNull() ? u""_s : name);
+    QApplication::sendEvent(d->text(nameField), &commit);
+    QCOMPARE(d->text(nameField)->text(), name.isNull() ? u""_s : name);
 
     WarningCatcher catcher;
     QTest::mouseClick(d->command(button), Qt::LeftButton);
@@ -147,8 +154,8 @@ void TestDialogEntry::typedCityStoredThenChecked()
         QCOMPARE(stored(keys::slotChoice(8)), u"5"_s);
         break;
     case ClockZone: // "OK" leaves the boxes writable and itself shown
-        QVERIFY(!d->text(19)->isReadOnly());
-        QVERIFY(d->command(12)->isVisible());
+        QVERIFY(!d->text(form2::kClockZoneOffsetBox)->isReadOnly());
+        QVERIFY(d->command(form2::kClockZoneOkButton)->isVisible());
         break;
     case PopupCity:
         QCOMPARE(m_window->popupLine(2, 1)->text(), name.isNull() ? u""_s : name);

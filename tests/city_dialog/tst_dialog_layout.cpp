@@ -3,6 +3,7 @@
 
 // The city dialog's controls as drawn and as assistive technology reads them.
 
+#include "city_dialog_layout.h"
 #include "dialog_fixture.h"
 
 using namespace orvanta;
@@ -128,8 +129,8 @@ void TestDialogLayout::presetCaptions()
     // Only the option buttons are clickable rows; they carry no text of their own.
     for (int n = 1; n <= 60; ++n)
         QCOMPARE(d->option(n)->text(), QString());
-    QVERIFY(d->option(46)->isHidden());
-    QVERIFY(d->option(47)->isHidden());
+    for (int n : form2::kHiddenOptions)
+        QVERIFY(d->option(n)->isHidden());
 }
 
 void TestDialogLayout::optionsAreNamedRadioButtons_data()
@@ -263,8 +264,8 @@ void TestDialogLayout::longNameShowsItsBeginning()
     m_window->load();
     CityDialog *d = opened();
     QVERIFY(QTest::qWaitForWindowExposed(d));
-    for (QLineEdit *box :
-         {d->text(18), d->text(22), m_window->nameBox(9), m_window->popupLine(1, 1)}) {
+    for (QLineEdit *box : {d->text(form2::slotNameBox(9)), d->text(form2::popupNameBox(1)),
+                           m_window->nameBox(9), m_window->popupLine(1, 1)}) {
         QVERIFY(box->fontMetrics().horizontalAdvance(box->text()) > box->width());
         // A line edit scrolls to keep its cursor in view: at 0, the text's start shows.
         QCOMPARE(box->cursorPosition(), 0);
@@ -316,10 +317,10 @@ void TestDialogLayout::inputMethodOnlyInNameBoxes()
     if (state != Created)
         d = opened();
     if (state != Created && state != Locked)
-        QTest::mouseClick(d->command(11), Qt::LeftButton); // "変更"
+        QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton); // "変更"
     switch (state) {
     case UnlockedTwice:
-        QTest::mouseClick(d->command(11), Qt::LeftButton);
+        QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton);
         break;
     case LockedAgain:
         d = opened();
@@ -330,7 +331,7 @@ void TestDialogLayout::inputMethodOnlyInNameBoxes()
         break;
     }
     case Reopened:
-        d->command(1)->click(); // "終了"
+        d->command(form2::kCloseButton)->click(); // "終了"
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         d = opened();
         break;
@@ -340,8 +341,8 @@ void TestDialogLayout::inputMethodOnlyInNameBoxes()
     QVERIFY(d);
     // The clock zone's boxes are writable exactly when unlocked.
     const bool unlocked = state == Unlocked || state == UnlockedTwice || state == DarkPalette;
-    QCOMPARE(d->text(19)->isReadOnly(), !unlocked);
-    QCOMPARE(d->text(20)->isReadOnly(), !unlocked);
+    QCOMPARE(d->text(form2::kClockZoneOffsetBox)->isReadOnly(), !unlocked);
+    QCOMPARE(d->text(form2::kClockZoneNameBox)->isReadOnly(), !unlocked);
     for (int n = 1; n <= 26; ++n) {
         QLineEdit *box = d->text(n);
         // The toolkit answers yes for a read-only line edit too, whose attribute is off: it

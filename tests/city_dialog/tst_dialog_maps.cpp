@@ -3,7 +3,9 @@
 
 // The city dialog's map choice: the picture, the stored flags and the popup boxes.
 
+#include "city_dialog_layout.h"
 #include "dialog_fixture.h"
+#include "popup_placement.h"
 
 using namespace orvanta;
 using orvanta::testing::kMorning;
@@ -50,7 +52,7 @@ void TestDialogMaps::mapChoice()
     const QString centreBefore = m_window->popupLine(2, 1)->text();
     QCOMPARE(centreBefore, u"東京"_s);
 
-    QTest::mouseClick(d->option(47 + map), Qt::LeftButton);
+    QTest::mouseClick(d->option(form2::mapOption(map)), Qt::LeftButton);
     for (int m = 1; m <= 4; ++m)
         QCOMPARE(stored(keys::mapFlag(m)), m == map ? u"true"_s : u"false"_s);
     const std::optional<QImage> picture = map_picture::load(map_picture::path(map));
@@ -69,11 +71,12 @@ void TestDialogMaps::mapChoiceWithNoPopupOptionSelected()
     writeFirstRunDefaults();
     store(keys::popupChoice(2), u"7"_s); // selects no row of POPUP2
     CityDialog *d = opened();
-    QVERIFY(!d->option(55)->isChecked() && !d->option(56)->isChecked());
+    QVERIFY(!d->option(form2::popupOption(2, kPopupHidden))->isChecked() &&
+            !d->option(form2::popupOption(2, kPopupPreset))->isChecked());
     m_window->setPopupBoxVisible(2, false);
-    d->selectOption(50);                           // map 3
+    d->selectOption(form2::mapOption(3));          // map 3
     QVERIFY(!m_window->popupFrame(2)->isHidden()); // not hidden, so shown
-    d->selectOption(49);                           // map 2: popup 2 in the right box
+    d->selectOption(form2::mapOption(2));          // map 2: popup 2 in the right box
     QVERIFY(!m_window->popupFrame(3)->isHidden());
 }
 

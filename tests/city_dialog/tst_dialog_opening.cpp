@@ -4,7 +4,9 @@
 // The city dialog's life: created hidden, opened, filled from the store by its load step
 // and its opening sequence, and closed.
 
+#include "city_dialog_layout.h"
 #include "dialog_fixture.h"
+#include "popup_placement.h"
 
 using namespace orvanta;
 using orvanta::testing::kMorning;
@@ -63,8 +65,8 @@ void TestDialogOpening::life()
     QCOMPARE(host.existing(), nullptr);
     CityDialog *first = host.access();
     QVERIFY(first);
-    QVERIFY(!first->isVisible());                 // created hidden
-    QCOMPARE(first->text(20)->text(), u"東京"_s); // its load step has run
+    QVERIFY(!first->isVisible());                                       // created hidden
+    QCOMPARE(first->text(form2::kClockZoneNameBox)->text(), u"東京"_s); // its load step has run
     QCOMPARE(host.access(), first);
 
     m_window->findChild<QPushButton *>(u"Command2"_s)->click();
@@ -72,7 +74,7 @@ void TestDialogOpening::life()
     QVERIFY(first->isVisible());
 
     QPointer<CityDialog> watch(first);
-    first->command(1)->click(); // "終了"
+    first->command(form2::kCloseButton)->click(); // "終了"
     QCOMPARE(host.existing(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watch.isNull());
@@ -122,13 +124,13 @@ void TestDialogOpening::openingSequence()
 
     CityDialog *d = opened();
     for (int r = 1; r <= 5; ++r)
-        QCOMPARE(d->option(5 * slot - 5 + r)->isChecked(), r == checkedRow);
-    QCOMPARE(d->text(2 * slot - 1)->isVisible(), customShown);
-    QCOMPARE(d->text(2 * slot)->isVisible(), customShown);
-    QCOMPARE(d->command(slot + 1)->isVisible(), customShown);
+        QCOMPARE(d->option(form2::slotOption(slot, r))->isChecked(), r == checkedRow);
+    QCOMPARE(d->text(form2::slotOffsetBox(slot))->isVisible(), customShown);
+    QCOMPARE(d->text(form2::slotNameBox(slot))->isVisible(), customShown);
+    QCOMPARE(d->command(form2::slotEnterButton(slot))->isVisible(), customShown);
     if (checkedRow == 5) {
-        QCOMPARE(d->text(2 * slot - 1)->text(), u"5.5"_s);
-        QCOMPARE(d->text(2 * slot)->text(), u"ニューデリー"_s);
+        QCOMPARE(d->text(form2::slotOffsetBox(slot))->text(), u"5.5"_s);
+        QCOMPARE(d->text(form2::slotNameBox(slot))->text(), u"ニューデリー"_s);
     }
     QCOMPARE(nameBox(slot), expectedName);
     QCOMPARE(stored(keys::slotChoice(slot)), storedChoice);
@@ -163,7 +165,7 @@ void TestDialogOpening::openingSelectsMap()
     }
     CityDialog *d = opened();
     for (int m = 1; m <= 4; ++m)
-        QCOMPARE(d->option(47 + m)->isChecked(), m == checkedMap);
+        QCOMPARE(d->option(form2::mapOption(m))->isChecked(), m == checkedMap);
 }
 
 void TestDialogOpening::openingWhileShown()
@@ -173,20 +175,21 @@ void TestDialogOpening::openingWhileShown()
     store(keys::slotOffset(6), u"10"_s);
     store(keys::slotName(6), u"ブリスベン"_s);
     CityDialog *d = opened();
-    d->command(11)->click(); // "変更"
-    d->text(19)->setText(u"3"_s);
-    d->text(11)->setText(u"typed"_s);
-    d->text(12)->setText(u"not stored"_s);
-    d->text(1)->setText(u"slot 1 text"_s); // slot 1 is stored as row 1
+    d->command(form2::kClockZoneChangeButton)->click(); // "変更"
+    d->text(form2::kClockZoneOffsetBox)->setText(u"3"_s);
+    d->text(form2::slotOffsetBox(6))->setText(u"typed"_s);
+    d->text(form2::slotNameBox(6))->setText(u"not stored"_s);
+    d->text(form2::slotOffsetBox(1))->setText(u"slot 1 text"_s); // slot 1 is stored as row 1
 
     m_window->findChild<QPushButton *>(u"Command2"_s)->click();
     QCOMPARE(m_window->cityDialog().existing(), d); // no new dialog, no load step
-    QCOMPARE(d->text(19)->text(), u"9"_s);
-    QVERIFY(d->text(19)->isReadOnly());
-    QVERIFY(d->command(12)->isHidden());
-    QCOMPARE(d->text(11)->text(), u"10"_s);
-    QCOMPARE(d->text(12)->text(), u"ブリスベン"_s);
-    QCOMPARE(d->text(1)->text(), u"slot 1 text"_s); // not a custom slot: left alone
+    QCOMPARE(d->text(form2::kClockZoneOffsetBox)->text(), u"9"_s);
+    QVERIFY(d->text(form2::kClockZoneOffsetBox)->isReadOnly());
+    QVERIFY(d->command(form2::kClockZoneOkButton)->isHidden());
+    QCOMPARE(d->text(form2::slotOffsetBox(6))->text(), u"10"_s);
+    QCOMPARE(d->text(form2::slotNameBox(6))->text(), u"ブリスベン"_s);
+    QCOMPARE(d->text(form2::slotOffsetBox(1))->text(),
+             u"slot 1 text"_s); // not a custom slot: left alone
     QCOMPARE(nameBox(6), u"ブリスベン"_s);
 }
 
@@ -194,25 +197,26 @@ void TestDialogOpening::reopenAfterClosing()
 {
     writeFirstRunDefaults();
     CityDialog *d = opened();
-    d->selectOption(13); // slot 3 row 3: ナイロビ
-    d->selectOption(45); // slot 9: その他
-    d->text(17)->setText(u"-3"_s);
-    d->text(18)->setText(u"ブエノスアイレス"_s);
-    d->command(10)->click();
-    d->text(2)->setText(u"typed, never stored"_s);
-    d->command(1)->click();
+    d->selectOption(form2::slotOption(3, 3));          // slot 3 row 3: ナイロビ
+    d->selectOption(form2::slotOption(9, kCustomRow)); // slot 9: その他
+    d->text(form2::slotOffsetBox(9))->setText(u"-3"_s);
+    d->text(form2::slotNameBox(9))->setText(u"ブエノスアイレス"_s);
+    d->command(form2::slotEnterButton(9))->click();
+    d->text(form2::slotNameBox(1))->setText(u"typed, never stored"_s);
+    d->command(form2::kCloseButton)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     d = opened();
-    QVERIFY(d->option(13)->isChecked());
-    QVERIFY(d->option(45)->isChecked());
-    QCOMPARE(d->text(17)->text(), u"-3"_s);
-    QCOMPARE(d->text(18)->text(), u"ブエノスアイレス"_s);
-    QCOMPARE(d->text(2)->text(), QString()); // slot 1 is not custom: its boxes are empty
-    QVERIFY(d->text(2)->isHidden());
-    QCOMPARE(d->text(19)->text(), u"9"_s);
-    QCOMPARE(d->text(20)->text(), u"東京"_s);
-    QVERIFY(d->option(48)->isChecked());
+    QVERIFY(d->option(form2::slotOption(3, 3))->isChecked());
+    QVERIFY(d->option(form2::slotOption(9, kCustomRow))->isChecked());
+    QCOMPARE(d->text(form2::slotOffsetBox(9))->text(), u"-3"_s);
+    QCOMPARE(d->text(form2::slotNameBox(9))->text(), u"ブエノスアイレス"_s);
+    QCOMPARE(d->text(form2::slotNameBox(1))->text(),
+             QString()); // slot 1 is not custom: its boxes are empty
+    QVERIFY(d->text(form2::slotNameBox(1))->isHidden());
+    QCOMPARE(d->text(form2::kClockZoneOffsetBox)->text(), u"9"_s);
+    QCOMPARE(d->text(form2::kClockZoneNameBox)->text(), u"東京"_s);
+    QVERIFY(d->option(form2::mapOption(1))->isChecked());
     QCOMPARE(nameBox(3), u"ナイロビ"_s);
     QCOMPARE(nameBox(9), u"ブエノスアイレス"_s);
 }
@@ -220,33 +224,34 @@ void TestDialogOpening::reopenAfterClosing()
 void TestDialogOpening::loadStepEndsAtFailingTest()
 {
     writeFirstRunDefaults();
-    store(keys::text(21), u"5.5"_s);
+    store(keys::popupOffset(1), u"5.5"_s);
     store(keys::mapFlag(1), QString()); // cannot be tested: the load step stops there
     CityDialogHost &host = m_window->cityDialog();
     QCOMPARE(host.access(), nullptr); // the creator is told to skip its step
     CityDialog *d = host.existing();
     QVERIFY(d);
-    QCOMPARE(d->text(19)->text(), u"9"_s); // steps before the failing test ran
-    QVERIFY(d->text(19)->isReadOnly());
-    QCOMPARE(d->text(21)->text(), QString()); // steps after it did not
+    QCOMPARE(d->text(form2::kClockZoneOffsetBox)->text(),
+             u"9"_s); // steps before the failing test ran
+    QVERIFY(d->text(form2::kClockZoneOffsetBox)->isReadOnly());
+    QCOMPARE(d->text(form2::popupOffsetBox(1))->text(), QString()); // steps after it did not
     QCOMPARE(host.access(), d);
 
     // The guarded opening sequence goes on past the same value: map 1 is selected.
     CityDialog::open(host);
-    QVERIFY(d->option(48)->isChecked());
+    QVERIFY(d->option(form2::mapOption(1))->isChecked());
     QVERIFY(d->isVisible());
 
     // A popup choice that is no number ends the load step after the boxes are filled.
-    d->command(1)->click();
+    d->command(form2::kCloseButton)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     store(keys::mapFlag(1), u"true"_s);
     store(keys::popupChoice(1), u"x"_s);
     store(keys::popupChoice(2), u"3"_s);
     QCOMPARE(host.access(), nullptr);
     d = host.existing();
-    QCOMPARE(d->text(21)->text(), u"5.5"_s);
-    QVERIFY(d->option(48)->isChecked());
-    QVERIFY(!d->option(57)->isChecked()); // popup 2 never reached
+    QCOMPARE(d->text(form2::popupOffsetBox(1))->text(), u"5.5"_s);
+    QVERIFY(d->option(form2::mapOption(1))->isChecked());
+    QVERIFY(!d->option(form2::popupOption(2, kPopupCustom))->isChecked()); // popup 2 never reached
 }
 
 void TestDialogOpening::loadStepFillsPopups_data()
@@ -280,7 +285,7 @@ void TestDialogOpening::loadStepFillsPopups()
         QCOMPARE(d->text(n)->text(), texts[n - 21].isNull() ? u""_s : texts[n - 21]);
     for (int p = 1; p <= 3; ++p) {
         for (int row = 1; row <= 3; ++row)
-            QCOMPARE(d->option(48 + 3 * p + row)->isChecked(), row == checked[p - 1]);
+            QCOMPARE(d->option(form2::popupOption(p, row))->isChecked(), row == checked[p - 1]);
     }
     // A selected row runs its operation, which stores the choice as a plain number; other
     // numbers are left as they were.

@@ -3,7 +3,9 @@
 
 // The city dialog's popup choice: hidden, preset or custom, and the box it lands in.
 
+#include "city_dialog_layout.h"
 #include "dialog_fixture.h"
+#include "popup_placement.h"
 
 using namespace orvanta;
 using orvanta::testing::kMorning;
@@ -38,13 +40,17 @@ void TestDialogPopups::popupChoiceUnderMap2()
     QVERIFY(m_window->popupFrame(1)->isHidden()); // popup 3's box under map 2
     m_window->popupLine(2, 1)->setText(u"centre"_s);
 
-    QTest::mouseClick(d->option(59), Qt::LeftButton); // POPUP3: ニューヨーク
+    // POPUP3: ニューヨーク
+    QTest::mouseClick(d->option(form2::popupOption(3, kPopupPreset)), Qt::LeftButton);
     QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(1, 1)->text(), u"ニューヨーク"_s);
     QCOMPARE(stored(keys::popupChoice(3)), u"2"_s);
-    QVERIFY(d->text(25)->isHidden() && d->text(26)->isHidden() && d->command(15)->isHidden());
+    QVERIFY(d->text(form2::popupOffsetBox(3))->isHidden() &&
+            d->text(form2::popupNameBox(3))->isHidden() &&
+            d->command(form2::popupEnterButton(3))->isHidden());
 
-    QTest::mouseClick(d->option(52), Qt::LeftButton); // POPUP1: 表示しない
+    // POPUP1: 表示しない
+    QTest::mouseClick(d->option(form2::popupOption(1, kPopupHidden)), Qt::LeftButton);
     QVERIFY(m_window->popupFrame(2)->isHidden());
     QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(2, 1)->text(), u"centre"_s); // its lines stay
@@ -61,20 +67,22 @@ void TestDialogPopups::popupPresetWithoutMap()
     store(keys::popupName(2), u"ムンバイ"_s);
     CityDialog *d = opened();
     QCOMPARE(d->currentMap(), 0);
-    QVERIFY(d->text(23)->isVisible());
+    QVERIFY(d->text(form2::popupOffsetBox(2))->isVisible());
     m_window->setPopupBoxVisible(2, false);
     const QString top = m_window->popupLine(2, 1)->text();
 
-    QTest::mouseClick(d->option(56), Qt::LeftButton); // POPUP2: 東京
+    // POPUP2: 東京
+    QTest::mouseClick(d->option(form2::popupOption(2, kPopupPreset)), Qt::LeftButton);
     QCOMPARE(stored(keys::popupChoice(2)), u"3"_s);
     QCOMPARE(stored(keys::popupOffset(2)), u"5.5"_s);
     QCOMPARE(stored(keys::popupName(2)), u"ムンバイ"_s);
     QVERIFY(m_window->popupFrame(2)->isHidden());
     QCOMPARE(m_window->popupLine(2, 1)->text(), top);
-    QVERIFY(d->text(23)->isVisible() && d->command(14)->isVisible());
+    QVERIFY(d->text(form2::popupOffsetBox(2))->isVisible() &&
+            d->command(form2::popupEnterButton(2))->isVisible());
 
     // Hidden and custom need no map: they use the first placement.
-    QTest::mouseClick(d->option(55), Qt::LeftButton);
+    QTest::mouseClick(d->option(form2::popupOption(2, kPopupHidden)), Qt::LeftButton);
     QCOMPARE(stored(keys::popupChoice(2)), u"1"_s);
     QVERIFY(m_window->popupFrame(2)->isHidden());
 }
@@ -86,20 +94,24 @@ void TestDialogPopups::popupHiddenThenCustom()
     store(keys::popupOffset(1), u"4.5"_s);
     store(keys::popupName(1), u"カブール"_s);
     CityDialog *d = opened();
-    QTest::mouseClick(d->option(52), Qt::LeftButton); // 表示しない
+    QTest::mouseClick(d->option(form2::popupOption(1, kPopupHidden)), Qt::LeftButton); // 表示しない
     QVERIFY(m_window->popupFrame(1)->isHidden());
     QCOMPARE(stored(keys::popupChoice(1)), u"1"_s);
     QCOMPARE(stored(keys::popupOffset(1)), QString());
     QCOMPARE(stored(keys::popupName(1)), QString());
-    QVERIFY(d->text(21)->isHidden() && d->text(22)->isHidden() && d->command(13)->isHidden());
-    QCOMPARE(d->text(22)->text(), u"カブール"_s); // the boxes keep their texts
+    QVERIFY(d->text(form2::popupOffsetBox(1))->isHidden() &&
+            d->text(form2::popupNameBox(1))->isHidden() &&
+            d->command(form2::popupEnterButton(1))->isHidden());
+    QCOMPARE(d->text(form2::popupNameBox(1))->text(), u"カブール"_s); // the boxes keep their texts
 
-    QTest::mouseClick(d->option(54), Qt::LeftButton); // その他
+    QTest::mouseClick(d->option(form2::popupOption(1, kPopupCustom)), Qt::LeftButton); // その他
     QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(1, 1)->text(), u"カブール"_s);
     QCOMPARE(stored(keys::popupChoice(1)), u"3"_s);
     QCOMPARE(stored(keys::popupName(1)), QString()); // only "入力" stores the city
-    QVERIFY(d->text(21)->isVisible() && d->text(22)->isVisible() && d->command(13)->isVisible());
+    QVERIFY(d->text(form2::popupOffsetBox(1))->isVisible() &&
+            d->text(form2::popupNameBox(1))->isVisible() &&
+            d->command(form2::popupEnterButton(1))->isVisible());
     // The tick shows the stored offset, empty until "入力": zone 0.
     m_window->tick();
     QCOMPARE(m_window->popupLine(1, 3)->text(), u"PM 11:30:00"_s);
@@ -128,13 +140,13 @@ void TestDialogPopups::enterPopupCityWritesItsMapsBox()
         store(keys::mapFlag(m), m == map ? u"true"_s : u"false"_s);
     CityDialog *d = opened();
     QCOMPARE(d->currentMap(), map);
-    QTest::mouseClick(d->option(51 + 3 * popup), Qt::LeftButton); // その他
+    QTest::mouseClick(d->option(form2::popupOption(popup, kPopupCustom)), Qt::LeftButton); // その他
     for (int b = 1; b <= 3; ++b)
         m_window->popupLine(b, 1)->setText(u"-"_s);
-    d->text(19 + 2 * popup)->setText(u"4"_s);
-    d->text(20 + 2 * popup)->setText(u"ドバイ"_s);
+    d->text(form2::popupOffsetBox(popup))->setText(u"4"_s);
+    d->text(form2::popupNameBox(popup))->setText(u"ドバイ"_s);
 
-    QTest::mouseClick(d->command(12 + popup), Qt::LeftButton); // 入力
+    QTest::mouseClick(d->command(form2::popupEnterButton(popup)), Qt::LeftButton); // 入力
     for (int b = 1; b <= 3; ++b)
         QCOMPARE(m_window->popupLine(b, 1)->text(), b == box ? u"ドバイ"_s : u"-"_s);
     QCOMPARE(stored(keys::popupName(popup)), u"ドバイ"_s);
@@ -147,18 +159,20 @@ void TestDialogPopups::popupPresetEmptiesItsCustomCity()
     store(keys::popupOffset(1), u"4.5"_s);
     store(keys::popupName(1), u"カブール"_s);
     CityDialog *d = opened();
-    QVERIFY(d->text(22)->isVisible());
+    QVERIFY(d->text(form2::popupNameBox(1))->isVisible());
 
-    QTest::mouseClick(d->option(53), Qt::LeftButton); // ロンドン
+    QTest::mouseClick(d->option(form2::popupOption(1, kPopupPreset)), Qt::LeftButton); // ロンドン
     QCOMPARE(stored(keys::popupChoice(1)), u"2"_s);
     QCOMPARE(stored(keys::popupOffset(1)), QString());
     QCOMPARE(stored(keys::popupName(1)), QString());
     QVERIFY(!m_window->popupFrame(1)->isHidden());
     QCOMPARE(m_window->popupLine(1, 1)->text(), u"ロンドン"_s);
-    QVERIFY(d->text(21)->isHidden() && d->text(22)->isHidden() && d->command(13)->isHidden());
-    QCOMPARE(d->text(22)->text(), u"カブール"_s); // the boxes keep their texts
+    QVERIFY(d->text(form2::popupOffsetBox(1))->isHidden() &&
+            d->text(form2::popupNameBox(1))->isHidden() &&
+            d->command(form2::popupEnterButton(1))->isHidden());
+    QCOMPARE(d->text(form2::popupNameBox(1))->text(), u"カブール"_s); // the boxes keep their texts
     // A later "その他" finds no stored city: the tick shows zone 0 until "入力".
-    QTest::mouseClick(d->option(54), Qt::LeftButton);
+    QTest::mouseClick(d->option(form2::popupOption(1, kPopupCustom)), Qt::LeftButton);
     m_window->tick();
     QCOMPARE(m_window->popupLine(1, 3)->text(), u"PM 11:30:00"_s);
 }

@@ -156,7 +156,7 @@ void TestDialogSharedFile::menuFollowsTheFile()
     QFETCH(int, hand);
     QMenu *menu = m_window->contextMenu();
     auto *realZones = menu->findChild<QAction *>(u"realZonesAction"_s);
-    auto *daylight = menu->findChild<QAction *>(u"mnuDaylight"_s);
+    auto *daylight = menu->findChild<QAction *>(u"daylightAction"_s);
     QVERIFY(realZones && daylight);
     QVERIFY(!realZones->isChecked() && !daylight->isChecked());
     changeBehind(Hand(hand), {{keys::orvanta(), keys::realZones(), u"true"_s},

@@ -3,6 +3,7 @@
 
 // The city dialog's slot choice: a preset row or "その他", and what each stores and shows.
 
+#include "city_dialog_layout.h"
 #include "dialog_fixture.h"
 
 using namespace orvanta;
@@ -32,19 +33,20 @@ void TestDialogSlots::presetRow()
 {
     writeFirstRunDefaults();
     CityDialog *d = opened();
-    QTest::mouseClick(d->option(3), Qt::LeftButton); // frame "1": カサブランカ
+    // frame "1": カサブランカ
+    QTest::mouseClick(d->option(form2::slotOption(1, 3)), Qt::LeftButton);
     QCOMPARE(stored(keys::slotChoice(1)), u"3"_s);
     QCOMPARE(nameBox(1), u"カサブランカ"_s);
-    QVERIFY(d->text(1)->isHidden());
-    QVERIFY(d->text(2)->isHidden());
-    QVERIFY(d->command(2)->isHidden());
+    QVERIFY(d->text(form2::slotOffsetBox(1))->isHidden());
+    QVERIFY(d->text(form2::slotNameBox(1))->isHidden());
+    QVERIFY(d->command(form2::slotEnterButton(1))->isHidden());
 
-    QTest::mouseClick(d->option(19), Qt::LeftButton); // frame "4": ｸｱﾗﾙﾝﾌﾟｰﾙ
+    QTest::mouseClick(d->option(form2::slotOption(4, 4)), Qt::LeftButton); // frame "4": ｸｱﾗﾙﾝﾌﾟｰﾙ
     QCOMPARE(nameBox(4), u"ｸｱﾗﾙﾝﾌﾟｰﾙ"_s);
     QCOMPARE(stored(keys::slotChoice(4)), u"4"_s);
 
     // Clicking the label does nothing.
-    QTest::mouseClick(d->label(2), Qt::LeftButton);
+    QTest::mouseClick(d->label(form2::slotLabel(1, 2)), Qt::LeftButton);
     QCOMPARE(stored(keys::slotChoice(1)), u"3"_s);
 
     m_window->tick();
@@ -58,36 +60,38 @@ void TestDialogSlots::customRow()
     store(keys::slotOffset(2), u"4.5"_s);
     store(keys::slotName(2), u"カブール"_s);
     CityDialog *d = opened();
-    d->text(3)->setText(u"left from before"_s);
-    QTest::mouseClick(d->option(10), Qt::LeftButton); // frame "2": その他
+    d->text(form2::slotOffsetBox(2))->setText(u"left from before"_s);
+    // frame "2": その他
+    QTest::mouseClick(d->option(form2::slotOption(2, kCustomRow)), Qt::LeftButton);
     QCOMPARE(stored(keys::slotChoice(2)), u"5"_s);
-    QVERIFY(d->text(3)->isVisible());
-    QVERIFY(d->text(4)->isVisible());
-    QVERIFY(d->command(3)->isVisible());
-    QCOMPARE(d->text(3)->text(), u"left from before"_s); // nothing is read from the store
-    QCOMPARE(nameBox(2), u"ベルリン"_s);                 // changes only with "入力"
+    QVERIFY(d->text(form2::slotOffsetBox(2))->isVisible());
+    QVERIFY(d->text(form2::slotNameBox(2))->isVisible());
+    QVERIFY(d->command(form2::slotEnterButton(2))->isVisible());
+    QCOMPARE(d->text(form2::slotOffsetBox(2))->text(),
+             u"left from before"_s);     // nothing is read from the store
+    QCOMPARE(nameBox(2), u"ベルリン"_s); // changes only with "入力"
     m_window->tick();
     QCOMPARE(m_window->timeBox(2)->text(), u"02日 04:00"_s); // the stored 4.5
 
     // A preset row keeps the custom city in the store and its text in the hidden boxes.
-    QTest::mouseClick(d->option(7), Qt::LeftButton);
+    QTest::mouseClick(d->option(form2::slotOption(2, 2)), Qt::LeftButton);
     QCOMPARE(stored(keys::slotOffset(2)), u"4.5"_s);
     QCOMPARE(stored(keys::slotName(2)), u"カブール"_s);
-    QTest::mouseClick(d->option(10), Qt::LeftButton);
-    QCOMPARE(d->text(3)->text(), u"left from before"_s);
+    QTest::mouseClick(d->option(form2::slotOption(2, kCustomRow)), Qt::LeftButton);
+    QCOMPARE(d->text(form2::slotOffsetBox(2))->text(), u"left from before"_s);
 }
 
 void TestDialogSlots::selectingFromCodeRunsAgain()
 {
     writeFirstRunDefaults();
     CityDialog *d = opened();
-    QVERIFY(d->option(21)->isChecked());
+    QVERIFY(d->option(form2::slotOption(5, 1))->isChecked());
     m_window->setSlotName(5, u"stale"_s);
     store(keys::slotChoice(5), u"9"_s);
-    d->selectOption(21); // already selected: the operation runs all the same
+    d->selectOption(form2::slotOption(5, 1)); // already selected: the operation runs all the same
     QCOMPARE(nameBox(5), u"東京"_s);
     QCOMPARE(stored(keys::slotChoice(5)), u"1"_s);
-    QVERIFY(d->text(9)->isHidden());
+    QVERIFY(d->text(form2::slotOffsetBox(5))->isHidden());
 }
 
 void TestDialogSlots::clearingOnlyClears()
@@ -95,14 +99,14 @@ void TestDialogSlots::clearingOnlyClears()
     writeFirstRunDefaults();
     CityDialog *d = opened();
     d->clearOption(21);
-    QVERIFY(!d->option(21)->isChecked());
+    QVERIFY(!d->option(form2::slotOption(5, 1))->isChecked());
     QCOMPARE(stored(keys::slotChoice(5)), u"1"_s);
     QCOMPARE(nameBox(5), u"東京"_s);
     // The group stays exclusive afterwards.
-    d->selectOption(22);
-    d->selectOption(23);
-    QVERIFY(!d->option(22)->isChecked());
-    QVERIFY(d->option(23)->isChecked());
+    d->selectOption(form2::slotOption(5, 2));
+    d->selectOption(form2::slotOption(5, 3));
+    QVERIFY(!d->option(form2::slotOption(5, 2))->isChecked());
+    QVERIFY(d->option(form2::slotOption(5, 3))->isChecked());
 }
 
 void TestDialogSlots::slotsAreIndependent()
@@ -121,11 +125,12 @@ void TestDialogSlots::slotsAreIndependent()
         return s;
     };
     before = snapshot();
-    QTest::mouseClick(d->option(35), Qt::LeftButton); // frame "7": その他
-    d->text(13)->setText(u"-4"_s);
-    d->text(14)->setText(u"サンティアゴ"_s);
-    d->command(8)->click();
-    QTest::mouseClick(d->option(33), Qt::LeftButton); // シアトル
+    // frame "7": その他
+    QTest::mouseClick(d->option(form2::slotOption(7, kCustomRow)), Qt::LeftButton);
+    d->text(form2::slotOffsetBox(7))->setText(u"-4"_s);
+    d->text(form2::slotNameBox(7))->setText(u"サンティアゴ"_s);
+    d->command(form2::slotEnterButton(7))->click();
+    QTest::mouseClick(d->option(form2::slotOption(7, 3)), Qt::LeftButton); // シアトル
     QMap<QString, QString> after = snapshot();
     QCOMPARE(after.take(u"tiiki7"_s), u"3"_s);
     QCOMPARE(after.take(u"text13"_s), u"-4"_s);
@@ -148,8 +153,8 @@ void TestDialogSlots::storeFaultWarnsOnce()
     // One line on stderr as well, naming the file.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u".*orva\\.ini.*"_s));
     CityDialog *d = opened();
-    QTest::mouseClick(d->option(4), Qt::LeftButton);
-    QTest::mouseClick(d->option(8), Qt::LeftButton);
+    QTest::mouseClick(d->option(form2::slotOption(1, 4)), Qt::LeftButton);
+    QTest::mouseClick(d->option(form2::slotOption(2, 3)), Qt::LeftButton);
     QCOMPARE(nameBox(1), u"ケープタウン"_s); // the operation ran to its end
     QTRY_COMPARE(catcher.seen.size(), 1);
     QTest::qWait(50);

@@ -44,7 +44,7 @@ private slots:
     void presetsInBothReckonings_data();
     void presetsInBothReckonings();
     void customCityInBothReckonings();
-    void designedReckoningIsUnchanged();
+    void fixedOffsetReckoningIsUnchanged();
     void offsetsKeptUntilTheNextTransition();
     void dayRollsAtATransition();
     void clockGoingBackAsksAgain();
@@ -61,7 +61,7 @@ void TestCityClock::presetsInBothReckonings_data()
     QTest::addColumn<QDateTime>("instant");
     QTest::addColumn<int>("slot");
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("designed"); // clock zone left at 9
+    QTest::addColumn<QString>("fixedOffset"); // clock zone left at 9
     QTest::addColumn<QString>("real");
     QTest::addColumn<int>("realOffset");
     QTest::addColumn<bool>("summerTime");
@@ -103,17 +103,17 @@ void TestCityClock::presetsInBothReckonings()
     QFETCH(QDateTime, instant);
     QFETCH(int, slot);
     QFETCH(int, row);
-    QFETCH(QString, designed);
+    QFETCH(QString, fixedOffset);
     QFETCH(QString, real);
     QFETCH(int, realOffset);
     QFETCH(bool, summerTime);
     const TimeZoneOverride zone(computerZone.constData());
     const PresetCity &city = slotPreset(slot, row);
 
-    const CityTime byDesign = CityClock(localAt(instant), 9.0).preset(city);
-    QCOMPARE(slotText(byDesign), designed);
-    QCOMPARE(byDesign.utcOffsetSeconds, std::optional<int>(int(city.zone * 3600)));
-    QCOMPARE(byDesign.summerTime, std::nullopt);
+    const CityTime byFixedOffset = CityClock(localAt(instant), 9.0).preset(city);
+    QCOMPARE(slotText(byFixedOffset), fixedOffset);
+    QCOMPARE(byFixedOffset.utcOffsetSeconds, std::optional<int>(int(city.zone * 3600)));
+    QCOMPARE(byFixedOffset.summerTime, std::nullopt);
 
     ZoneRules rules;
     const CityTime byRules = CityClock(instant, rules).preset(city);
@@ -129,8 +129,8 @@ void TestCityClock::customCityInBothReckonings()
     // A custom city at 5.5 on a computer in Berlin in summer, clock zone 9.
     const TimeZoneOverride berlin("Europe/Berlin");
     const QDateTime instant = utc("2024-07-15T10:00:00Z");
-    const CityTime byDesign = CityClock(localAt(instant), 9.0).custom(5.5);
-    QCOMPARE(popupTime(byDesign), u"AM 08:30:00"_s); // local 12:00 + (5.5 - 9) hours
+    const CityTime byFixedOffset = CityClock(localAt(instant), 9.0).custom(5.5);
+    QCOMPARE(popupTime(byFixedOffset), u"AM 08:30:00"_s); // local 12:00 + (5.5 - 9) hours
     ZoneRules rules;
     const CityTime byOffset = CityClock(instant, rules).custom(5.5);
     QCOMPARE(popupTime(byOffset), u"PM 03:30:00"_s); // UTC 10:00 + 5.5 hours
@@ -139,7 +139,7 @@ void TestCityClock::customCityInBothReckonings()
     QCOMPARE(rules.databaseQueries(), 0u);
 }
 
-void TestCityClock::designedReckoningIsUnchanged()
+void TestCityClock::fixedOffsetReckoningIsUnchanged()
 {
     // Character for character what the zone clock gives, for every zone, in every form, also
     // with a clock zone that is no number.
@@ -266,8 +266,8 @@ void TestCityClock::hints_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("hint");
 
-    QTest::newRow("designed") << u"ロンドン"_s << false << 1 << 1
-                              << u"ロンドン\nUTC+0\n夏時間は考慮しません"_s;
+    QTest::newRow("fixed offset") << u"ロンドン"_s << false << 1 << 1
+                                  << u"ロンドン\nUTC+0\n夏時間は考慮しません"_s;
     QTest::newRow("summer time") << u"ロンドン"_s << true << 1 << 1
                                  << u"ロンドン\nUTC+1\n夏時間です"_s;
     QTest::newRow("no summer time")

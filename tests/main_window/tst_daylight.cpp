@@ -87,7 +87,7 @@ private:
 
     QAction *item() const
     {
-        return m_window->contextMenu()->findChild<QAction *>(u"mnuDaylight"_s);
+        return m_window->contextMenu()->findChild<QAction *>(u"daylightAction"_s);
     }
 
     QImage map() const { return m_window->picture()->grab().toImage(); }

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
+#include "city_dialog_layout.h"
 #include "clock.h"
 #include "daylight_shade.h"
 #include "japanese_fonts.h"
@@ -779,7 +780,7 @@ void TestMainWindow::customNameFollowsTheBoxWhileTicking()
     m_window->tick();
     QCOMPARE(popupShown(1), u"ニューデリー|03月02日(土)|AM 05:00:00"_s);
     // Typed into the open dialog, not yet stored with "入力".
-    d->text(22)->setText(u"ムンバイ"_s);
+    d->text(form2::popupNameBox(1))->setText(u"ムンバイ"_s);
     m_window->tick();
     QCOMPARE(popupShown(1), u"ムンバイ|03月02日(土)|AM 05:00:00"_s);
     QCOMPARE(m_store->read(keys::time(), keys::popupName(1)), u"ニューデリー"_s);
@@ -796,10 +797,10 @@ void TestMainWindow::dialogClosedBetweenTicks()
     store(keys::popupName(1), u"リオ"_s);
     CityDialog::open(m_window->cityDialog());
     CityDialog *d = m_window->cityDialog().existing();
-    d->text(22)->setText(u"typed, never stored"_s);
+    d->text(form2::popupNameBox(1))->setText(u"typed, never stored"_s);
     m_window->tick();
     QCOMPARE(popupShown(1), u"typed, never stored|03月01日(金)|PM 08:30:00"_s);
-    d->command(1)->click(); // "終了"
+    d->command(form2::kCloseButton)->click(); // "終了"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_window->cityDialog().existing(), nullptr);
 
@@ -821,7 +822,7 @@ void TestMainWindow::menuItemsStoreApplyAndFollowTheFile_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("key");
     QTest::newRow("夏時間を反映する") << u"realZonesAction"_s << keys::realZones();
-    QTest::newRow("昼と夜を表示する") << u"mnuDaylight"_s << keys::daylight();
+    QTest::newRow("昼と夜を表示する") << u"daylightAction"_s << keys::daylight();
 }
 
 void TestMainWindow::menuItemsStoreApplyAndFollowTheFile()

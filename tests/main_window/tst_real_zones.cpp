@@ -190,7 +190,7 @@ void TestRealZones::timesInBothReckonings_data()
     QTest::addColumn<QByteArray>("computerZone");
     QTest::addColumn<QDateTime>("instant");
     QTest::addColumn<int>("slot");
-    QTest::addColumn<QString>("designed");
+    QTest::addColumn<QString>("fixedOffset");
     QTest::addColumn<QString>("real");
 
     QTest::newRow("London in July")
@@ -219,13 +219,13 @@ void TestRealZones::timesInBothReckonings()
     QFETCH(QByteArray, computerZone);
     QFETCH(QDateTime, instant);
     QFETCH(int, slot);
-    QFETCH(QString, designed);
+    QFETCH(QString, fixedOffset);
     QFETCH(QString, real);
     const TimeZoneOverride zone(computerZone.constData());
     setInstant(instant);
     m_window->tick();
-    QCOMPARE(m_window->timeBox(slot)->text(), designed);
-    const QStringList designedPopups = {popupShown(1), popupShown(2), popupShown(3)};
+    QCOMPARE(m_window->timeBox(slot)->text(), fixedOffset);
+    const QStringList fixedOffsetPopups = {popupShown(1), popupShown(2), popupShown(3)};
 
     // The choice shows at once, without waiting for the tick.
     realZonesItem()->trigger();
@@ -235,8 +235,8 @@ void TestRealZones::timesInBothReckonings()
 
     // Off again: every box as before, to the character.
     realZonesItem()->trigger();
-    QCOMPARE(m_window->timeBox(slot)->text(), designed);
-    QCOMPARE((QStringList{popupShown(1), popupShown(2), popupShown(3)}), designedPopups);
+    QCOMPARE(m_window->timeBox(slot)->text(), fixedOffset);
+    QCOMPARE((QStringList{popupShown(1), popupShown(2), popupShown(3)}), fixedOffsetPopups);
 }
 
 void TestRealZones::customCitiesFromUtc()

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "city_dialog.h"
+#include "city_dialog_layout.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
 #include "map_picture.h"
+#include "popup_placement.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "window_fixture.h"
@@ -266,9 +268,9 @@ void TestRestore::pictureFileUnusable()
     QCOMPARE(popupShown(2), u"東京|03月02日(土)|AM 08:30:00"_s);
 
     // A choice of a sound map shows it; going back to the broken one keeps it.
-    dialog()->selectOption(49);
+    dialog()->selectOption(form2::mapOption(2));
     QCOMPARE(m_window->picture()->pixmap().toImage(), mapImage(2));
-    dialog()->selectOption(48);
+    dialog()->selectOption(form2::mapOption(1));
     QCOMPARE(m_window->picture()->pixmap().toImage(), mapImage(2));
     QCOMPARE(stored(keys::mapFlag(1)), u"true"_s);
     QCOMPARE(stored(keys::mapFlag(2)), u"false"_s);
@@ -298,7 +300,7 @@ void TestRestore::eachPictureDecodedOnce()
     const int afterStart = map_picture::decodeCount() - before - 1; // mapImage() decodes too
     QCOMPARE(afterStart, 1);
 
-    dialog()->selectOption(47 + map);
+    dialog()->selectOption(form2::mapOption(map));
     QCOMPARE(map_picture::decodeCount() - before - 1, 1);
     dialog()->selectOption(map == 1 ? 49 : 48);
     QCOMPARE(map_picture::decodeCount() - before - 1, 2);
@@ -356,7 +358,7 @@ void TestRestore::dialogClosedAfterTheRestore()
     put(kFirstRunDefaults);
     loadWindow();
     m_window->tick();
-    dialog()->command(1)->click(); // "終了"
+    dialog()->command(form2::kCloseButton)->click(); // "終了"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(dialog(), nullptr);
     // Another picture at map 1's path, so that the load step's showing of map 1 can be seen:
@@ -380,10 +382,11 @@ void TestRestore::settingsOpensTheRestoredDialog()
     m_window->findChild<QPushButton *>(u"Command2"_s)->click(); // "設定"
     QCOMPARE(dialog(), d); // the hidden dialog of the restore, now shown
     QVERIFY(d->isVisible());
-    QVERIFY(d->option(15)->isChecked());
-    QCOMPARE(d->text(6)->text(), u"ニューデリー"_s);
-    QVERIFY(d->text(19)->isReadOnly());
-    QVERIFY(d->option(48)->isChecked() && d->option(53)->isChecked());
+    QVERIFY(d->option(form2::slotOption(3, kCustomRow))->isChecked());
+    QCOMPARE(d->text(form2::slotNameBox(3))->text(), u"ニューデリー"_s);
+    QVERIFY(d->text(form2::kClockZoneOffsetBox)->isReadOnly());
+    QVERIFY(d->option(form2::mapOption(1))->isChecked() &&
+            d->option(form2::popupOption(1, kPopupPreset))->isChecked());
     QCOMPARE(m_window->nameBox(3)->text(), u"ニューデリー"_s);
 }
 

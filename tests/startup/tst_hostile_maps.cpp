@@ -6,6 +6,7 @@
 // the executable's folder) lead into a scratch data folder that only this test writes.
 
 #include "city_dialog.h"
+#include "city_dialog_layout.h"
 #include "clock.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
@@ -220,7 +221,7 @@ void TestHostileMaps::mapChoiceKeepsOldPicture()
     QVERIFY(dialog);
     QElapsedTimer timer;
     timer.start();
-    dialog->selectOption(49);
+    dialog->selectOption(form2::mapOption(2));
     QVERIFY2(timer.elapsed() < 5000, "the map choice waited on the file");
     QCOMPARE(shownPicture(), before);
     QCOMPARE(m_store->read(keys::time(), keys::mapFlag(2)), u"true"_s);

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "city_dialog.h"
+#include "city_dialog_layout.h"
 #include "clock.h"
 #include "command_line.h"
 #include "first_run_dialog.h"
@@ -758,7 +759,7 @@ void TestProgram::exitEndsWithHiddenDialog()
     m_program->start();
     MainWindow *main = m_program->mainWindow();
     CityDialog::open(main->cityDialog());
-    QLineEdit *typed = main->cityDialog().existing()->text(2);
+    QLineEdit *typed = main->cityDialog().existing()->text(form2::slotNameBox(1));
     typed->setText(u"未保存"_s);
     m_program->exit();
     verifyAllClosed();
@@ -899,14 +900,14 @@ void TestProgram::endingWhileWarningIsOpen()
     QVERIFY(dialog);
     QPushButton *button = nullptr;
     if (box == u"slot 入力"_s) {
-        dialog->option(5)->click(); // slot 1: その他
-        dialog->text(1)->clear();
-        dialog->text(2)->clear();
-        button = dialog->command(2);
+        dialog->option(form2::slotOption(1, kCustomRow))->click(); // slot 1: その他
+        dialog->text(form2::slotOffsetBox(1))->clear();
+        dialog->text(form2::slotNameBox(1))->clear();
+        button = dialog->command(form2::slotEnterButton(1));
     } else {
-        dialog->command(11)->click(); // 変更
-        dialog->text(19)->clear();
-        button = dialog->command(12);
+        dialog->command(form2::kClockZoneChangeButton)->click(); // 変更
+        dialog->text(form2::kClockZoneOffsetBox)->clear();
+        button = dialog->command(form2::kClockZoneOkButton);
     }
     ActUnderBox raiser([&] {
         if (how == u"title bar"_s)

@@ -177,7 +177,7 @@ void TestStartup::confirmWritesDefaultsThenAsksForMainWindow()
     // Nothing else is written: no placement, no custom cities, no other map flag.
     QCOMPARE(m_store->read(keys::position(), keys::left()), QString());
     QCOMPARE(m_store->read(keys::time(), keys::mapFlag(2)), QString());
-    QCOMPARE(m_store->read(keys::time(), keys::text(1)), QString());
+    QCOMPARE(m_store->read(keys::time(), keys::slotOffset(1)), QString());
 
     SettingsStore reread(keys::application());
     QCOMPARE(reread.read(keys::time(), keys::clockZoneName()), u"東京"_s);
