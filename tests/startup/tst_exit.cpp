@@ -5,6 +5,8 @@
 
 #include "program_fixture.h"
 
+#include <QSaveFile>
+
 using namespace orvanta;
 using namespace orvanta::testing;
 using namespace Qt::StringLiterals;
@@ -31,6 +33,7 @@ private slots:
     void endingWhileWarningIsOpen();
     void programEndsWhileStoreWarns_data();
     void programEndsWhileStoreWarns();
+    void copiesKeepAHandEditAtExit();
 };
 
 void TestExit::everyCloseStoresWhatExitStores_data()
@@ -287,6 +290,39 @@ void TestExit::programEndsWhileStoreWarns()
     QCOMPARE(run.process.state(), QProcess::Running);
     run.signal(signalNumber);
     QVERIFY2(run.endedWithZero(1000), qPrintable(u"status %1"_s.arg(run.process.exitCode())));
+}
+
+// Two real copies of the program on one settings file, the second with --new-window: a hand
+// edit made while both run is still there when both have ended and stored their placement.
+void TestExit::copiesKeepAHandEditAtExit()
+{
+    ProgramRun first;
+    first.writeSettings("[time]\noption47=true\n");
+    first.start();
+    QVERIFY(first.waitUntilLoaded());
+    ProgramRun second(first, u"config"_s);
+    second.start({u"--new-window"_s});
+    QTest::qWait(1000);
+
+    QFile file(first.settingsPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    text.replace("\ntiiki1=1\n", "\ntiiki1=3\n");
+    text += "\n[orvanta]\nrealzones=true\n";
+    QSaveFile edit(first.settingsPath());
+    QVERIFY(edit.open(QIODevice::WriteOnly));
+    edit.write(text);
+    QVERIFY(edit.commit());
+
+    for (ProgramRun *run : {&second, &first}) {
+        run->signal(SIGTERM);
+        QVERIFY(run->endedWithZero(10000));
+    }
+    const QSettings stored(first.settingsPath(), QSettings::IniFormat);
+    QCOMPARE(stored.value(u"time/tiiki1"_s).toString(), u"3"_s);
+    QCOMPARE(stored.value(u"orvanta/realzones"_s).toString(), u"true"_s);
+    QVERIFY(stored.contains(u"position/winstate"_s));
 }
 
 QTEST_MAIN(TestExit)
