@@ -15,6 +15,7 @@
 
 using namespace orvanta;
 using namespace Qt::StringLiterals;
+using orvanta::testing::screenNamed;
 
 namespace {
 
@@ -32,15 +33,6 @@ public:
 };
 
 const QDateTime kEquinoxNoon(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
-
-QScreen *screenNamed(const QString &name)
-{
-    for (QScreen *screen : QGuiApplication::screens()) {
-        if (screen->name() == name)
-            return screen;
-    }
-    return nullptr;
-}
 
 } // namespace
 

@@ -10,19 +10,7 @@
 
 using namespace orvanta;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QScreen *screenNamed(const QString &name)
-{
-    for (QScreen *screen : QGuiApplication::screens()) {
-        if (screen->name() == name)
-            return screen;
-    }
-    return nullptr;
-}
-
-} // namespace
+using orvanta::testing::screenNamed;
 
 // The map on a desktop of three screens: of the usual density, of twice it and of 1.5 times.
 class TestMapScreens : public QObject, protected testing::WindowFixture

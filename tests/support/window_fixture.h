@@ -13,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -22,6 +24,16 @@
 namespace orvanta::testing {
 
 inline const QDateTime kMorning(QDate(2024, 3, 2), QTime(8, 30));
+
+// The screen of the platform's screen file with this name, or null.
+inline QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name() == name)
+            return screen;
+    }
+    return nullptr;
+}
 
 class WindowFixture
 {
