@@ -4,11 +4,12 @@
 #
 # Renews every picture in docs/screenshots/: builds Orvanta, then runs it from a first start
 # on a headless X server with a window manager that draws frames, as a user would.
+# SCREENSHOT_DIR=<folder> writes them there instead, to look at without touching the repository.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 title="Orvanta Ver $(sed -n 's/^project(orvanta VERSION \([0-9.]*\) .*/\1/p' "$top/CMakeLists.txt")" # the main window's caption
-out=$top/docs/screenshots
+out=${SCREENSHOT_DIR:-$top/docs/screenshots}
 
 if [ -z "${SCREENSHOTS_INNER:-}" ]; then
   bash "$top/scripts/build.sh"
