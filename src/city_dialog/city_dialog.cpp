@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvanta {
@@ -59,8 +60,8 @@ void clearButton(QAbstractButton *button)
 
 } // namespace
 
-CityDialog::CityDialog(SettingsStore &store, MainWindowSurface &surface, const Clock &clock)
-    : m_settings(store), m_surface(surface), m_clock(clock)
+CityDialog::CityDialog(CityChoices &choices, const Clock &clock)
+    : m_choices(choices), m_clock(clock)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("都市の選択"));
@@ -72,6 +73,8 @@ CityDialog::CityDialog(SettingsStore &store, MainWindowSurface &surface, const C
     buildControls();
     connectOperations();
     setUpAccess();
+    showChoices();
+    connect(&m_choices, &CityChoices::changed, this, &CityDialog::showChoices);
 }
 
 CityDialog::~CityDialog() = default;
@@ -179,23 +182,33 @@ void CityDialog::connectOperations()
 {
     // The user's click and a selection from code both arrive as idClicked, once each.
     for (int k = 1; k <= kSlotCount; ++k) {
-        connect(m_groups[form2::slotFrame(k)], &QButtonGroup::idClicked, this,
-                [this, k](int row) { chooseSlotRow(k, row); });
+        connect(m_groups[form2::slotFrame(k)], &QButtonGroup::idClicked, &m_choices,
+                [this, k](int row) { m_choices.chooseSlotRow(k, row); });
         connect(m_commands[form2::slotEnterButton(k)], &QPushButton::clicked, this,
-                [this, k] { enterSlotCity(k); });
+                [this, k] { warn(m_choices.enterSlotCity(k)); });
     }
-    connect(m_groups[form2::kMapFrame], &QButtonGroup::idClicked, this, &CityDialog::chooseMap);
+    connect(m_groups[form2::kMapFrame], &QButtonGroup::idClicked, &m_choices,
+            &CityChoices::chooseMap);
     for (int p = 1; p <= kPopupCount; ++p) {
-        connect(m_groups[form2::popupFrame(p)], &QButtonGroup::idClicked, this,
-                [this, p](int row) { choosePopupRow(p, row); });
+        connect(m_groups[form2::popupFrame(p)], &QButtonGroup::idClicked, &m_choices,
+                [this, p](int row) { m_choices.choosePopupRow(p, row); });
         connect(m_commands[form2::popupEnterButton(p)], &QPushButton::clicked, this,
-                [this, p] { enterPopupCity(p); });
+                [this, p] { warn(m_choices.enterPopupCity(p)); });
+    }
+    // Whatever a box holds is the choices' text: typing, pasting, an input method's commit.
+    // An open pre-edit is not part of it yet.
+    for (const form2::TextBox &c : form2::kTextBoxes) {
+        connect(m_texts[c.number], &QLineEdit::textChanged, &m_choices,
+                [this, n = c.number](const QString &text) { m_choices.setBoxText(n, text); });
     }
     connect(m_commands[form2::kCloseButton], &QPushButton::clicked, this, &QWidget::close);
-    connect(m_commands[form2::kClockZoneChangeButton], &QPushButton::clicked, this,
-            &CityDialog::unlockClockZone);
-    connect(m_commands[form2::kClockZoneOkButton], &QPushButton::clicked, this,
-            &CityDialog::confirmClockZone);
+    connect(m_commands[form2::kClockZoneChangeButton], &QPushButton::clicked, &m_choices,
+            &CityChoices::unlockClockZone);
+    connect(m_commands[form2::kClockZoneOkButton], &QPushButton::clicked, this, [this] {
+        const EmptyBoxes empty = m_choices.confirmClockZone();
+        showComputerClock();
+        warn(empty);
+    });
 }
 
 void CityDialog::selectOption(int n)
@@ -205,116 +218,66 @@ void CityDialog::selectOption(int n)
 
 void CityDialog::clearOption(int n)
 {
-    clearButton(m_options.at(n));
-}
-
-void CityDialog::selectOnly(int n)
-{
-    QRadioButton *option = m_options.at(n);
-    selectOption(n);
-    for (QAbstractButton *other : option->group()->buttons()) {
-        if (other != option)
-            clearButton(other);
-    }
-}
-
-bool CityDialog::fillFromStore()
-{
-    const auto batch = m_settings.batch();
-    showText(m_texts[form2::kClockZoneOffsetBox], m_settings.clockZoneText());
-    showText(m_texts[form2::kClockZoneNameBox], m_settings.clockZoneName());
-    setBoxReadOnly(m_texts[form2::kClockZoneOffsetBox], true);
-    setBoxReadOnly(m_texts[form2::kClockZoneNameBox], true);
-
-    const MapFlags flags = readMapFlags(m_settings);
-    if (const int map = firstMapNotFalse(flags); map != 0 && !flags[map])
-        return false;
-    applyMapChoice(flags);
-
-    for (int p = 1; p <= kPopupCount; ++p) {
-        showPopupOffset(p, m_settings.popupOffsetText(p));
-        showPopupName(p, m_settings.popupName(p));
-    }
-
-    for (int p = 1; p <= kPopupCount; ++p) {
-        const Choice choice = m_settings.popupChoice(p);
-        if (!choice.comparable)
-            return false;
-        applyPopupChoice(p, choice);
-    }
-    return true;
-}
-
-void CityDialog::applySlotChoice(int slot, const StoredChoices &stored)
-{
-    const std::optional<int> row = stored.slotChoices[slot].matched();
-    if (!row)
-        return; // the name box keeps its text
-    selectOnly(form2::slotOption(slot, *row));
-    if (*row != kCustomRow)
+    const auto it = std::find_if(form2::kOptions.begin(), form2::kOptions.end(),
+                                 [n](const form2::Option &c) { return c.number == n; });
+    if (it == form2::kOptions.end() || !m_options.at(n)->isChecked())
         return;
-    showText(m_texts[form2::slotOffsetBox(slot)], stored.slotOffsets[slot]);
-    showText(m_texts[form2::slotNameBox(slot)], stored.slotNames[slot]);
-    m_surface.setSlotName(slot, stored.slotNames[slot]);
+    if (it->frame == 0)
+        clearButton(m_options[n]); // the two hidden options hold no choice
+    else
+        m_choices.clearRow(it->frame);
 }
 
-void CityDialog::applyPopupChoice(int popup, const Choice &choice)
+void CityDialog::showRow(int frame, int row)
 {
-    if (const std::optional<int> row = choice.matched())
-        selectOnly(form2::popupOption(popup, *row));
+    QButtonGroup *group = m_groups[frame];
+    if (std::max(group->checkedId(), 0) == row)
+        return;
+    if (row == 0)
+        clearButton(group->checkedButton());
+    else
+        group->button(row)->setChecked(true);
 }
 
-void CityDialog::applyMapChoice(const MapFlags &flags)
+void CityDialog::showChoices()
 {
-    if (const int map = firstMapNotFalse(flags))
-        selectOnly(form2::mapOption(map));
-}
-
-void CityDialog::showPopupOffset(int popup, const QString &offset)
-{
-    showText(m_texts[form2::popupOffsetBox(popup)], offset);
-}
-
-void CityDialog::showPopupName(int popup, const QString &name)
-{
-    showText(m_texts[form2::popupNameBox(popup)], name);
+    const auto showIf = [](QWidget *widget, bool shown) {
+        if (widget->isHidden() == shown)
+            widget->setVisible(shown);
+    };
+    for (int k = 1; k <= kSlotCount; ++k) {
+        showRow(form2::slotFrame(k), m_choices.slotRow(k));
+        const bool entry = m_choices.slotEntryShown(k);
+        showIf(m_texts[form2::slotOffsetBox(k)], entry);
+        showIf(m_texts[form2::slotNameBox(k)], entry);
+        showIf(m_commands[form2::slotEnterButton(k)], entry);
+    }
+    showRow(form2::kMapFrame, m_choices.map());
+    for (int p = 1; p <= kPopupCount; ++p) {
+        showRow(form2::popupFrame(p), m_choices.popupRow(p));
+        const bool entry = m_choices.popupEntryShown(p);
+        showIf(m_texts[form2::popupOffsetBox(p)], entry);
+        showIf(m_texts[form2::popupNameBox(p)], entry);
+        showIf(m_commands[form2::popupEnterButton(p)], entry);
+    }
+    // What the user is typing is the state already: only a text set from code differs.
+    for (const form2::TextBox &c : form2::kTextBoxes) {
+        if (m_texts[c.number]->text() != m_choices.boxText(c.number))
+            showText(m_texts[c.number], m_choices.boxText(c.number));
+    }
+    const std::array clockZoneBoxes = {m_texts[form2::kClockZoneOffsetBox],
+                                       m_texts[form2::kClockZoneNameBox]};
+    for (QLineEdit *box : clockZoneBoxes) {
+        if (box->isReadOnly() != m_choices.clockZoneReadOnly())
+            setBoxReadOnly(box, m_choices.clockZoneReadOnly());
+        box->setFocusPolicy(m_choices.clockZoneLocked() ? Qt::ClickFocus : Qt::StrongFocus);
+    }
+    showIf(m_commands[form2::kClockZoneOkButton], !m_choices.clockZoneLocked());
 }
 
 void CityDialog::open(CityDialogHost &host)
 {
-    // Read before the first access: the access may create the dialog, and the map choice
-    // that its load step makes rewrites the map flags. The sequence applies what was stored
-    // when "設定" was pressed.
-    const Settings settings(host.store());
-    const auto batch = settings.batch();
-    const StoredChoices stored = StoredChoices::read(settings);
-
-    // Every step is guarded and asks the host for the dialog afresh: the access that creates
-    // it answers null when the load step failed, so that only that step is skipped, and the
-    // next step finds the dialog that now exists. A stored value that cannot be compared
-    // opens its branch as if it had matched.
-    host.withDialog([&](CityDialog &d) {
-        showText(d.m_texts[form2::kClockZoneOffsetBox], settings.clockZoneText());
-    });
-    host.withDialog([&](CityDialog &d) {
-        showText(d.m_texts[form2::kClockZoneNameBox], settings.clockZoneName());
-    });
-    host.withDialog([](CityDialog &d) { d.lockClockZone(); });
-    host.withDialog([&](CityDialog &d) { d.applyMapChoice(stored.mapFlags); });
-    for (int k = 1; k <= kSlotCount; ++k)
-        host.withDialog([&](CityDialog &d) { d.applySlotChoice(k, stored); });
-    host.withDialog([](CityDialog &d) {
-        d.show();
-        d.raise();
-        d.activateWindow();
-    });
-}
-
-void CityDialog::lockClockZone()
-{
-    setClockZoneReadOnly(true);
-    // Only a dialog that shows needs it: the hidden one that the tick creates reads no clock.
-    showComputerClock();
+    host.open();
 }
 
 void CityDialog::showComputerClock()
@@ -325,7 +288,7 @@ void CityDialog::showComputerClock()
 void CityDialog::showComputerClock(const QDateTime &now)
 {
     const int offset = now.toLocalTime().offsetFromUtc();
-    const std::optional<double> zone = m_settings.clockZone();
+    const std::optional<double> zone = m_choices.settings().clockZone();
     // Far outside any zone it cannot agree, and must not overflow the rounding.
     const bool agree = zone && std::fabs(*zone) < 24 && std::lround(*zone * 3600) == offset;
     if (!agree)
@@ -334,146 +297,12 @@ void CityDialog::showComputerClock(const QDateTime &now)
         m_computerClock->setVisible(!agree);
 }
 
-void CityDialog::setClockZoneReadOnly(bool readOnly)
-{
-    const std::array boxes = {m_texts[form2::kClockZoneOffsetBox],
-                              m_texts[form2::kClockZoneNameBox]};
-    for (QLineEdit *box : boxes)
-        setBoxReadOnly(box, readOnly);
-    for (QLineEdit *box : boxes)
-        box->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
-    m_commands[form2::kClockZoneOkButton]->setVisible(!readOnly);
-}
-
-void CityDialog::unlockClockZone()
-{
-    // Locked, the boxes show the stored zone; another copy or a hand edit may have stored
-    // another one since the dialog opened, and that is the one to edit. Once editable they
-    // hold what the user types.
-    if (m_commands[form2::kClockZoneOkButton]->isHidden()) {
-        m_settings.takeInChanges();
-        showText(m_texts[form2::kClockZoneOffsetBox], m_settings.clockZoneText());
-        showText(m_texts[form2::kClockZoneNameBox], m_settings.clockZoneName());
-    }
-    setClockZoneReadOnly(false);
-}
-
-void CityDialog::confirmClockZone()
-{
-    const QLineEdit *offset = m_texts[form2::kClockZoneOffsetBox];
-    const QLineEdit *name = m_texts[form2::kClockZoneNameBox];
-    m_settings.setClockZone(offset->text(), name->text());
-    showComputerClock();
-    warnIfEmpty(offset, name);
-}
-
-void CityDialog::chooseSlotRow(int slot, int row)
-{
-    m_settings.setSlotChoice(slot, row);
-    const bool custom = row == kCustomRow;
-    if (!custom)
-        m_surface.setSlotName(slot, m_labels[form2::slotLabel(slot, row)]->text());
-    m_texts[form2::slotOffsetBox(slot)]->setVisible(custom);
-    m_texts[form2::slotNameBox(slot)]->setVisible(custom);
-    m_commands[form2::slotEnterButton(slot)]->setVisible(custom);
-}
-
-void CityDialog::enterSlotCity(int slot)
-{
-    const QLineEdit *offset = m_texts[form2::slotOffsetBox(slot)];
-    const QLineEdit *name = m_texts[form2::slotNameBox(slot)];
-    m_surface.setSlotName(slot, name->text());
-    m_settings.setSlotCity(slot, offset->text(), name->text());
-    warnIfEmpty(offset, name);
-}
-
-int CityDialog::currentMap() const
-{
-    return std::max(m_groups[form2::kMapFrame]->checkedId(), 0);
-}
-
-bool CityDialog::popupHidden(int popup) const
-{
-    return m_options[form2::popupOption(popup, kPopupHidden)]->isChecked();
-}
-
-QString CityDialog::popupPresetName(int popup) const
-{
-    return m_labels[form2::popupLabel(popup, kPopupPreset)]->text();
-}
-
-QString CityDialog::popupCustomName(int popup) const
-{
-    return m_texts[form2::popupNameBox(popup)]->text();
-}
-
-void CityDialog::chooseMap(int map)
-{
-    const auto batch = m_settings.batch();
-    m_settings.setMapFlag(map, true);
-    for (int m = 1; m <= kMapCount; ++m) {
-        if (m != map)
-            m_settings.setMapFlag(m, false);
-    }
-    m_surface.showMapPicture(map);
-    // The new map may place the popups in other boxes; their lines follow at the next tick.
-    for (int p = 1; p <= kPopupCount; ++p)
-        m_surface.setPopupBoxVisible(popupBox(map, p), !popupHidden(p));
-}
-
-void CityDialog::choosePopupRow(int popup, int row)
-{
-    const auto batch = m_settings.batch();
-    const int box = popupBox(currentMap(), popup);
-    switch (row) {
-    case kPopupHidden:
-        m_surface.setPopupBoxVisible(box, false);
-        m_settings.setPopupChoice(popup, kPopupHidden);
-        m_settings.setPopupCity(popup, QString(), QString());
-        setPopupCustomControlsVisible(popup, false);
-        break;
-    case kPopupPreset:
-        // Without a map there is no placement to show the city in.
-        if (currentMap() == 0)
-            return;
-        m_surface.setPopupBoxVisible(box, true);
-        m_settings.setPopupChoice(popup, kPopupPreset);
-        m_settings.setPopupCity(popup, QString(), QString());
-        m_surface.setPopupName(box, popupPresetName(popup));
-        setPopupCustomControlsVisible(popup, false);
-        break;
-    case kPopupCustom:
-        // The stored custom city stays as last confirmed; only "入力" stores a new one.
-        m_surface.setPopupBoxVisible(box, true);
-        m_settings.setPopupChoice(popup, kPopupCustom);
-        m_surface.setPopupName(box, popupCustomName(popup));
-        setPopupCustomControlsVisible(popup, true);
-        break;
-    }
-}
-
-void CityDialog::enterPopupCity(int popup)
-{
-    const QLineEdit *offset = m_texts[form2::popupOffsetBox(popup)];
-    const QLineEdit *name = m_texts[form2::popupNameBox(popup)];
-    m_surface.setPopupName(popupBox(currentMap(), popup), name->text());
-    m_settings.setPopupCity(popup, offset->text(), name->text());
-    warnIfEmpty(offset, name);
-}
-
-void CityDialog::setPopupCustomControlsVisible(int popup, bool visible)
-{
-    m_texts[form2::popupOffsetBox(popup)]->setVisible(visible);
-    m_texts[form2::popupNameBox(popup)]->setVisible(visible);
-    m_commands[form2::popupEnterButton(popup)]->setVisible(visible);
-}
-
-void CityDialog::warnIfEmpty(const QLineEdit *offsetBox, const QLineEdit *nameBox)
+void CityDialog::warn(const EmptyBoxes &empty)
 {
     // Stored first, checked after: an empty box stays stored; the warning only tells.
-    if (offsetBox->text().isEmpty())
+    if (empty.offset)
         showWarning(this, emptyOffsetWarning());
-    if (nameBox->text().isEmpty())
+    if (empty.name)
         showWarning(this, emptyNameWarning());
 }
 

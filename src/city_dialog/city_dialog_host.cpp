@@ -4,43 +4,55 @@
 
 namespace orvanta {
 
-CityDialogHost::CityDialogHost(SettingsStore &store, MainWindowSurface &surface, const Clock &clock)
-    : m_store(store), m_surface(surface), m_clock(clock)
+CityDialogHost::CityDialogHost(CityChoices &choices, const Clock &clock)
+    : m_choices(choices), m_clock(clock)
 {
 }
 
 CityDialogHost::~CityDialogHost()
 {
     delete m_dialog.data();
-    delete m_prepared.data();
 }
 
-void CityDialogHost::prepare()
+CityDialog *CityDialogHost::view()
 {
-    if (!m_dialog && !m_prepared)
-        m_prepared = new CityDialog(m_store, m_surface, m_clock);
+    if (m_dialog)
+        return m_dialog;
+    auto *dialog = new CityDialog(m_choices, m_clock);
+    m_dialog = dialog;
+    // Forget it as it closes, not when its deferred deletion runs: the next access must
+    // build a new one at once, on choices loaded anew.
+    QObject::connect(dialog, &CityDialog::closing, dialog, [this, dialog] {
+        if (m_dialog != dialog)
+            return;
+        m_dialog.clear();
+        m_choices.forget();
+    });
+    return dialog;
+}
+
+void CityDialogHost::open()
+{
+    m_choices.open();
+    CityDialog *dialog = view();
+    dialog->showComputerClock();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 CityDialog *CityDialogHost::access()
 {
-    if (m_dialog)
-        return m_dialog;
-    auto *dialog = m_prepared ? m_prepared.data() : new CityDialog(m_store, m_surface, m_clock);
-    m_prepared.clear();
-    m_dialog = dialog;
-    // Forget it as it closes, not when its deferred deletion runs: the next access must
-    // create a new one at once.
-    QObject::connect(dialog, &CityDialog::closing, dialog, [this, dialog] {
-        if (m_dialog == dialog)
-            m_dialog.clear();
-    });
-    return dialog->fillFromStore() ? dialog : nullptr;
+    const bool loaded = m_choices.access();
+    CityDialog *dialog = view();
+    return loaded ? dialog : nullptr;
 }
 
 void CityDialogHost::close()
 {
     if (m_dialog)
         m_dialog->close();
+    m_choices.forget();
 }
 
 } // namespace orvanta

@@ -126,7 +126,8 @@ int nextTickInterval(int msecIntoSecond)
 }
 
 MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent)
-    : QWidget(parent), m_settings(store), m_clock(clock), m_dialog(store, *this, clock)
+    : QWidget(parent), m_settings(store), m_clock(clock), m_choices(store, *this),
+      m_dialog(m_choices, clock)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orvanta Ver " ORVANTA_VERSION));
@@ -346,7 +347,6 @@ void MainWindow::prepare()
 {
     if (const int map = firstMapNotFalse(readMapFlags(m_settings)); map != 0)
         m_mapPictures.prefetch(map_picture::path(map), devicePixelRatioF());
-    m_dialog.prepare();
 }
 
 void MainWindow::load()
@@ -379,7 +379,7 @@ void MainWindow::restore()
     placement::restoreEdges(*this, left, top);
     placement::restoreState(*this, state);
     restoreMap();
-    restoreChoices();
+    m_choices.restore();
 }
 
 void MainWindow::restoreMap()
@@ -393,27 +393,6 @@ void MainWindow::restoreMap()
     showMapPicture(map);
     if (flags[map] != true)
         m_settings.setMapFlag(map, true);
-}
-
-void MainWindow::restoreChoices()
-{
-    // Read before the dialog exists: its load step and the selections below write these
-    // keys again, and what was stored at start is what is applied.
-    const StoredChoices stored = StoredChoices::read(m_settings);
-
-    // The popups' custom boxes first, so that a popup on its custom city finds its name box
-    // filled when its option is selected. Each value is read as its box is set: the dialog's
-    // load step, run by the first access, may have rewritten it. Every step asks the host
-    // afresh: a load step that fails costs only the step that caused the creation.
-    for (int p = 1; p <= kPopupCount; ++p) {
-        m_dialog.withDialog(
-            [&](CityDialog &d) { d.showPopupOffset(p, m_settings.popupOffsetText(p)); });
-        m_dialog.withDialog([&](CityDialog &d) { d.showPopupName(p, m_settings.popupName(p)); });
-    }
-    for (int p = 1; p <= kPopupCount; ++p)
-        m_dialog.withDialog([&](CityDialog &d) { d.applyPopupChoice(p, stored.popupChoices[p]); });
-    for (int k = 1; k <= kSlotCount; ++k)
-        m_dialog.withDialog([&](CityDialog &d) { d.applySlotChoice(k, stored); });
 }
 
 void MainWindow::onTimer()
@@ -517,17 +496,15 @@ void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
                 setPopupBoxVisible(box, false);
             } else if (choice.value == kPopupPreset) {
                 setPopupBoxVisible(box, true);
-                // The name comes from the dialog, which the access creates, hidden, after
-                // "終了"; when its load step fails the line keeps its name.
-                m_dialog.withDialog(
-                    [&](const CityDialog &d) { setPopupName(box, d.popupPresetName(p)); });
+                // The name comes from the dialog's choices, loaded again after "終了"; when
+                // their load step fails the line keeps its name.
+                m_choices.withState([&] { setPopupName(box, m_choices.popupPresetName(p)); });
                 showTextIfChanged(popupLine(box, form1::kPopupDateLine), lines.date);
                 showTextIfChanged(popupLine(box, form1::kPopupTimeLine), lines.time);
                 showPopupHint(box, lines.city);
             } else if (choice.value == kPopupCustom) {
                 // What the custom name box holds now, so typing shows before "入力".
-                m_dialog.withDialog(
-                    [&](const CityDialog &d) { setPopupName(box, d.popupCustomName(p)); });
+                m_choices.withState([&] { setPopupName(box, m_choices.popupCustomName(p)); });
                 setPopupBoxVisible(box, true);
                 showTextIfChanged(popupLine(box, form1::kPopupDateLine), lines.date);
                 showTextIfChanged(popupLine(box, form1::kPopupTimeLine), lines.time);

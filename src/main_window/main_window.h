@@ -37,9 +37,9 @@ int nextTickInterval(int msecIntoSecond);
 // Form1: the map, the three popup boxes over it and the nine city slots below.
 //
 // Constructing builds the controls only; load() runs the restore sequence (every stored
-// choice brought back through the city selection dialog, created hidden), then shows the
-// window in its stored state and starts Timer1, so the first tick comes after the restore.
-// Later shows just show.
+// choice brought back through the city selection dialog's choices, whose window is built
+// only when it is first shown), then shows the window in its stored state and starts Timer1,
+// so the first tick comes after the restore. Later shows just show.
 class MainWindow final : public QWidget, public MainWindowSurface
 {
     Q_OBJECT
@@ -48,8 +48,8 @@ public:
     MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Builds the city selection dialog's controls and starts decoding the stored map ahead of
-    // the restore, which then only fills the dialog and shows the picture; writes nothing.
+    // Starts decoding the stored map ahead of the restore, which then only shows the picture;
+    // writes nothing.
     void prepare();
     // Once per window: a second call does nothing.
     void load();
@@ -69,6 +69,8 @@ public:
     // Right click on the map or the slot row, the Menu key or Shift+F10.
     QMenu *contextMenu() const { return m_contextMenu; }
     const ZoneRules &zoneRules() const { return m_rules; }
+    // The choices of the city selection dialog, and the host of its window.
+    CityChoices &choices() { return m_choices; }
     CityDialogHost &cityDialog() { return m_dialog; }
     DaylightShade *daylightShade() const { return m_daylight; }
 
@@ -111,7 +113,6 @@ private:
     // The shading as stored, which another copy may have changed.
     void followStoredDaylight();
     void restoreMap();
-    void restoreChoices();
     // The shown map again, from the file that suits the window's screen now.
     void reloadMapForScreen();
 
@@ -128,7 +129,8 @@ private:
     std::array<QLineEdit *, kSlotCount> m_timeBoxes{};
     std::array<QLineEdit *, kSlotCount> m_nameBoxes{};
     DaylightShade *m_daylight = nullptr;
-    CityDialogHost m_dialog;
+    CityChoices m_choices;
+    CityDialogHost m_dialog; // after the choices, which its view uses
     bool m_loaded = false;
 };
 

@@ -313,7 +313,8 @@ void TestDialogLayout::inputMethodOnlyInNameBoxes()
         store(keys::slotChoice(k), u"5"_s);
     store(keys::popupChoice(1), u"3"_s);
     m_window->load();
-    CityDialog *d = m_window->cityDialog().existing();
+    // The window of the choices that the start restored, hidden.
+    CityDialog *d = m_window->cityDialog().access();
     if (state != Created)
         d = opened();
     if (state != Created && state != Locked)

@@ -66,7 +66,7 @@ void TestDialogPopups::popupPresetWithoutMap()
     store(keys::popupOffset(2), u"5.5"_s);
     store(keys::popupName(2), u"ムンバイ"_s);
     CityDialog *d = opened();
-    QCOMPARE(d->currentMap(), 0);
+    QCOMPARE(m_window->choices().map(), 0);
     QVERIFY(d->text(form2::popupOffsetBox(2))->isVisible());
     m_window->setPopupBoxVisible(2, false);
     const QString top = m_window->popupLine(2, 1)->text();
@@ -139,7 +139,7 @@ void TestDialogPopups::enterPopupCityWritesItsMapsBox()
     for (int m = 1; m <= 4; ++m)
         store(keys::mapFlag(m), m == map ? u"true"_s : u"false"_s);
     CityDialog *d = opened();
-    QCOMPARE(d->currentMap(), map);
+    QCOMPARE(m_window->choices().map(), map);
     QTest::mouseClick(d->option(form2::popupOption(popup, kPopupCustom)), Qt::LeftButton); // その他
     for (int b = 1; b <= 3; ++b)
         m_window->popupLine(b, 1)->setText(u"-"_s);

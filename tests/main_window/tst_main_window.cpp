@@ -804,16 +804,16 @@ void TestMainWindow::dialogClosedBetweenTicks()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_window->cityDialog().existing(), nullptr);
 
+    QVERIFY(!m_window->choices().isLoaded());
+
     m_window->tick();
-    // Created again, once, hidden; its load step filled the name box from the store.
-    QList<QWidget *> dialogs;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == u"Form2"_s)
-            dialogs << w;
-    }
-    QCOMPARE(dialogs.size(), 1);
-    QCOMPARE(dialogs[0], m_window->cityDialog().existing());
-    QVERIFY(!dialogs[0]->isVisible());
+    // The choices loaded again, without a window; their load step filled the name box from
+    // the store.
+    QVERIFY(m_window->choices().isLoaded());
+    QCOMPARE(m_window->cityDialog().existing(), nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != u"Form2"_s || !w->isVisible());
+    QCOMPARE(m_window->choices().boxText(form2::popupNameBox(1)), u"リオ"_s);
     QCOMPARE(popupShown(1), u"リオ|03月01日(金)|PM 08:30:00"_s);
 }
 

@@ -94,7 +94,13 @@ private:
         }
     }
     QString stored(const QString &key) const { return m_store->read(keys::time(), key); }
-    CityDialog *dialog() const { return m_window->cityDialog().existing(); }
+    QByteArray storedFile() const
+    {
+        QFile file(m_store->filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The window of the restored choices, built hidden if need be.
+    CityDialog *dialog() const { return m_window->cityDialog().access(); }
 
     QDir m_maps;
 };
@@ -346,11 +352,13 @@ void TestRestore::noTickBeforeTheRestoreEnds()
     // The timer's first tick fills the times.
     QTRY_COMPARE_WITH_TIMEOUT(m_window->timeBox(5)->text(), u"02日 08:30"_s, 3000);
     // Showing again after a hide, or loading again, does not restore again.
-    CityDialog *d = dialog();
+    const QByteArray before = storedFile();
+    QVERIFY(m_window->choices().isLoaded());
     m_window->hide();
     m_window->show();
     m_window->load();
-    QCOMPARE(dialog(), d);
+    QCOMPARE(storedFile(), before);
+    QCOMPARE(m_window->cityDialog().existing(), nullptr);
 }
 
 void TestRestore::dialogClosedAfterTheRestore()
@@ -360,16 +368,18 @@ void TestRestore::dialogClosedAfterTheRestore()
     m_window->tick();
     dialog()->command(form2::kCloseButton)->click(); // "終了"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(dialog(), nullptr);
+    QCOMPARE(m_window->cityDialog().existing(), nullptr);
+    QVERIFY(!m_window->choices().isLoaded());
     // Another picture at map 1's path, so that the load step's showing of map 1 can be seen:
     // the file it showed before is unchanged otherwise and would not be read again.
     QVERIFY(QFile::remove(m_maps.filePath(u"map1.jpg"_s)));
     QVERIFY(QFile::copy(m_maps.filePath(u"map3.jpg"_s), m_maps.filePath(u"map1.jpg"_s)));
     m_clock.set(kMorning.addSecs(2));
     m_window->tick();
-    // The tick's read created the dialog again, hidden; its load step chose map 1 again.
-    QVERIFY(dialog());
-    QVERIFY(!dialog()->isVisible());
+    // The tick's read loaded the choices again, without building the window; their load
+    // step chose map 1 again.
+    QVERIFY(m_window->choices().isLoaded());
+    QCOMPARE(m_window->cityDialog().existing(), nullptr);
     QCOMPARE(m_window->picture()->pixmap().toImage(), mapImage(3));
     QCOMPARE(popupShown(1), u"ロンドン|03月01日(金)|PM 11:30:02"_s);
 }
@@ -378,10 +388,11 @@ void TestRestore::settingsOpensTheRestoredDialog()
 {
     put(kFirstRunDefaults + u"tiiki3=5" + u"text5=5.5" + u"text6=ニューデリー");
     loadWindow();
-    CityDialog *d = dialog();
+    QCOMPARE(m_window->cityDialog().existing(), nullptr);       // no window on the way to the map
     m_window->findChild<QPushButton *>(u"Command2"_s)->click(); // "設定"
-    QCOMPARE(dialog(), d); // the hidden dialog of the restore, now shown
-    QVERIFY(d->isVisible());
+    // The window of the restored choices, built and shown.
+    CityDialog *d = m_window->cityDialog().existing();
+    QVERIFY(d && d->isVisible());
     QVERIFY(d->option(form2::slotOption(3, kCustomRow))->isChecked());
     QCOMPARE(d->text(form2::slotNameBox(3))->text(), u"ニューデリー"_s);
     QVERIFY(d->text(form2::kClockZoneOffsetBox)->isReadOnly());

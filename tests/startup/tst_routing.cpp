@@ -121,8 +121,8 @@ void TestRouting::windowBuiltDuringSplashIsLoadedOnlyByRouting()
                 builtAhead = qobject_cast<MainWindow *>(w);
         }
         QVERIFY(builtAhead && !builtAhead->isVisible() && !builtAhead->isLoaded());
-        // Nothing of the restore yet: no dialog, nothing written, not routed.
-        QCOMPARE(builtAhead->cityDialog().existing(), nullptr);
+        // Nothing of the restore yet: no choices loaded, nothing written, not routed.
+        QVERIFY(!builtAhead->choices().isLoaded());
         QCOMPARE(storedBytes(), before);
         QCOMPARE(m_program->mainWindow(), nullptr);
     });
@@ -131,9 +131,10 @@ void TestRouting::windowBuiltDuringSplashIsLoadedOnlyByRouting()
     QVERIFY(builtAhead);
     QCOMPARE(m_program->mainWindow(), builtAhead.data());
     QVERIFY(builtAhead->isVisible() && builtAhead->isLoaded());
-    QVERIFY(builtAhead->cityDialog().existing());
+    QVERIFY(builtAhead->choices().isLoaded());
     QCOMPARE(countWindows(u"Form1"_s), 1);
-    QCOMPARE(countWindows(u"Form2"_s), 1);
+    // The dialog's window is built when it is first shown, not on the way to the main window.
+    QCOMPARE(countWindows(u"Form2"_s), 0);
     QVERIFY(storedBytes() != before); // the restore wrote its choices
 }
 

@@ -1,0 +1,307 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "city_choices.h"
+
+#include "city_dialog_layout.h"
+#include "popup_placement.h"
+#include "stored_choices.h"
+
+#include <algorithm>
+
+namespace orvanta {
+
+namespace {
+
+// A row's caption, as its label in the dialog shows it.
+QString captionOfLabel(int number)
+{
+    const auto it = std::find_if(form2::kLabels.begin(), form2::kLabels.end(),
+                                 [number](const form2::Label &c) { return c.number == number; });
+    return it == form2::kLabels.end() ? QString() : it->caption.toString();
+}
+
+} // namespace
+
+CityChoices::CityChoices(SettingsStore &store, MainWindowSurface &surface)
+    : m_settings(store), m_surface(surface)
+{
+    reset();
+}
+
+void CityChoices::reset()
+{
+    // As a new dialog has it: no row selected, every box empty and every control showing.
+    m_slotRows.fill(0);
+    m_slotEntryShown.fill(true);
+    m_popupRows.fill(0);
+    m_popupEntryShown.fill(true);
+    m_map = 0;
+    m_boxes.fill(QString());
+    m_clockZoneReadOnly = false;
+    m_clockZoneLocked = false;
+}
+
+bool CityChoices::access()
+{
+    if (m_loaded)
+        return true;
+    m_loaded = true;
+    reset();
+    const bool loaded = load();
+    emit changed();
+    return loaded;
+}
+
+void CityChoices::forget()
+{
+    if (!m_loaded)
+        return;
+    m_loaded = false;
+    reset();
+    emit changed();
+}
+
+bool CityChoices::load()
+{
+    const auto batch = m_settings.batch();
+    m_boxes[form2::kClockZoneOffsetBox] = m_settings.clockZoneText();
+    m_boxes[form2::kClockZoneNameBox] = m_settings.clockZoneName();
+    // Read-only; the tab order and "OK" stay as they are until "設定" locks the zone.
+    m_clockZoneReadOnly = true;
+
+    const MapFlags flags = readMapFlags(m_settings);
+    if (const int map = firstMapNotFalse(flags); map != 0 && !flags[map])
+        return false;
+    applyMapFlags(flags);
+
+    for (int p = 1; p <= kPopupCount; ++p) {
+        m_boxes[form2::popupOffsetBox(p)] = m_settings.popupOffsetText(p);
+        m_boxes[form2::popupNameBox(p)] = m_settings.popupName(p);
+    }
+
+    for (int p = 1; p <= kPopupCount; ++p) {
+        const Choice choice = m_settings.popupChoice(p);
+        if (!choice.comparable)
+            return false;
+        applyPopupChoice(p, choice);
+    }
+    return true;
+}
+
+void CityChoices::restore()
+{
+    const auto batch = m_settings.batch();
+    // Read before the state exists: its load step and the selections below write these keys
+    // again, and what was stored at start is what is applied.
+    const StoredChoices stored = StoredChoices::read(m_settings);
+
+    // The popups' custom boxes first, so that a popup on its custom city finds its name box
+    // filled when its row is selected. Each value is read as its box is set: the load step,
+    // run by the first access, may have rewritten it. Every step asks for the state afresh: a
+    // load step that fails costs only the step that caused it.
+    for (int p = 1; p <= kPopupCount; ++p) {
+        withState([&] { setBoxText(form2::popupOffsetBox(p), m_settings.popupOffsetText(p)); });
+        withState([&] { setBoxText(form2::popupNameBox(p), m_settings.popupName(p)); });
+    }
+    for (int p = 1; p <= kPopupCount; ++p)
+        withState([&] { applyPopupChoice(p, stored.popupChoices[p]); });
+    for (int k = 1; k <= kSlotCount; ++k) {
+        withState([&] {
+            applySlotChoice(k, stored.slotChoices[k], stored.slotOffsets[k], stored.slotNames[k]);
+        });
+    }
+}
+
+void CityChoices::open()
+{
+    // Read before the first access, which may load the state: its map choice rewrites the
+    // map flags, and what was stored when "設定" was pressed is what is applied.
+    const auto batch = m_settings.batch();
+    const StoredChoices stored = StoredChoices::read(m_settings);
+
+    // Every step is guarded. A stored value that cannot be compared opens its branch as if it
+    // had matched.
+    withState([&] { setBoxText(form2::kClockZoneOffsetBox, m_settings.clockZoneText()); });
+    withState([&] { setBoxText(form2::kClockZoneNameBox, m_settings.clockZoneName()); });
+    withState([&] { lockClockZone(); });
+    withState([&] { applyMapFlags(stored.mapFlags); });
+    for (int k = 1; k <= kSlotCount; ++k) {
+        withState([&] {
+            applySlotChoice(k, stored.slotChoices[k], stored.slotOffsets[k], stored.slotNames[k]);
+        });
+    }
+}
+
+void CityChoices::applySlotChoice(int slot, const Choice &choice, const QString &offset,
+                                  const QString &name)
+{
+    const std::optional<int> row = choice.matched();
+    if (!row)
+        return; // the name box keeps its text
+    chooseSlotRow(slot, *row);
+    if (*row != kCustomRow)
+        return;
+    setBoxText(form2::slotOffsetBox(slot), offset);
+    setBoxText(form2::slotNameBox(slot), name);
+    m_surface.setSlotName(slot, name);
+}
+
+void CityChoices::applyPopupChoice(int popup, const Choice &choice)
+{
+    if (const std::optional<int> row = choice.matched())
+        choosePopupRow(popup, *row);
+}
+
+void CityChoices::applyMapFlags(const MapFlags &flags)
+{
+    if (const int map = firstMapNotFalse(flags))
+        chooseMap(map);
+}
+
+void CityChoices::lockClockZone()
+{
+    m_clockZoneReadOnly = true;
+    m_clockZoneLocked = true;
+    emit changed();
+}
+
+void CityChoices::setBoxText(int box, const QString &text)
+{
+    if (m_boxes.at(box) == text)
+        return;
+    m_boxes[box] = text;
+    emit changed();
+}
+
+void CityChoices::clearRow(int frame)
+{
+    if (frame == form2::kMapFrame)
+        m_map = 0;
+    else if (frame >= form2::popupFrame(1) && frame <= form2::popupFrame(kPopupCount))
+        m_popupRows.at(frame - form2::popupFrame(1) + 1) = 0;
+    else
+        m_slotRows.at(frame) = 0;
+    emit changed();
+}
+
+EmptyBoxes CityChoices::emptyOf(const QString &offset, const QString &name)
+{
+    return {offset.isEmpty(), name.isEmpty()};
+}
+
+void CityChoices::chooseSlotRow(int slot, int row)
+{
+    m_slotRows.at(slot) = row;
+    m_settings.setSlotChoice(slot, row);
+    const bool custom = row == kCustomRow;
+    if (!custom)
+        m_surface.setSlotName(slot, captionOfLabel(form2::slotLabel(slot, row)));
+    // The hidden boxes keep their text.
+    m_slotEntryShown[slot] = custom;
+    emit changed();
+}
+
+EmptyBoxes CityChoices::enterSlotCity(int slot)
+{
+    const QString offset = m_boxes[form2::slotOffsetBox(slot)];
+    const QString name = m_boxes[form2::slotNameBox(slot)];
+    m_surface.setSlotName(slot, name);
+    // Stored first, checked after: an empty box stays stored.
+    m_settings.setSlotCity(slot, offset, name);
+    return emptyOf(offset, name);
+}
+
+void CityChoices::unlockClockZone()
+{
+    // Locked, the boxes show the stored zone; another copy or a hand edit may have stored
+    // another one since "設定", and that is the one to edit. Once editable they hold what
+    // the user types.
+    if (m_clockZoneLocked) {
+        m_settings.takeInChanges();
+        m_boxes[form2::kClockZoneOffsetBox] = m_settings.clockZoneText();
+        m_boxes[form2::kClockZoneNameBox] = m_settings.clockZoneName();
+    }
+    m_clockZoneReadOnly = false;
+    m_clockZoneLocked = false;
+    emit changed();
+}
+
+EmptyBoxes CityChoices::confirmClockZone()
+{
+    const QString offset = m_boxes[form2::kClockZoneOffsetBox];
+    const QString name = m_boxes[form2::kClockZoneNameBox];
+    m_settings.setClockZone(offset, name);
+    return emptyOf(offset, name);
+}
+
+void CityChoices::chooseMap(int map)
+{
+    m_map = map;
+    const auto batch = m_settings.batch();
+    m_settings.setMapFlag(map, true);
+    for (int m = 1; m <= kMapCount; ++m) {
+        if (m != map)
+            m_settings.setMapFlag(m, false);
+    }
+    m_surface.showMapPicture(map);
+    // The new map may place the popups in other boxes; their lines follow at the next tick.
+    // A popup with no row selected counts as not hidden.
+    for (int p = 1; p <= kPopupCount; ++p)
+        m_surface.setPopupBoxVisible(popupBox(map, p), m_popupRows[p] != kPopupHidden);
+    emit changed();
+}
+
+void CityChoices::choosePopupRow(int popup, int row)
+{
+    m_popupRows.at(popup) = row;
+    const auto batch = m_settings.batch();
+    const int box = popupBox(m_map, popup);
+    switch (row) {
+    case kPopupHidden:
+        m_surface.setPopupBoxVisible(box, false);
+        m_settings.setPopupChoice(popup, kPopupHidden);
+        m_settings.setPopupCity(popup, QString(), QString());
+        m_popupEntryShown[popup] = false;
+        break;
+    case kPopupPreset:
+        // Without a map there is no placement to show the city in: nothing happens beyond
+        // the selection itself.
+        if (m_map == 0)
+            break;
+        m_surface.setPopupBoxVisible(box, true);
+        m_settings.setPopupChoice(popup, kPopupPreset);
+        m_settings.setPopupCity(popup, QString(), QString());
+        m_surface.setPopupName(box, popupPresetName(popup));
+        m_popupEntryShown[popup] = false;
+        break;
+    case kPopupCustom:
+        // The stored custom city stays as last confirmed; only "入力" stores a new one.
+        m_surface.setPopupBoxVisible(box, true);
+        m_settings.setPopupChoice(popup, kPopupCustom);
+        m_surface.setPopupName(box, popupCustomName(popup));
+        m_popupEntryShown[popup] = true;
+        break;
+    }
+    emit changed();
+}
+
+EmptyBoxes CityChoices::enterPopupCity(int popup)
+{
+    const QString offset = m_boxes[form2::popupOffsetBox(popup)];
+    const QString name = m_boxes[form2::popupNameBox(popup)];
+    m_surface.setPopupName(popupBox(m_map, popup), name);
+    m_settings.setPopupCity(popup, offset, name);
+    return emptyOf(offset, name);
+}
+
+QString CityChoices::popupPresetName(int popup) const
+{
+    return captionOfLabel(form2::popupLabel(popup, kPopupPreset));
+}
+
+QString CityChoices::popupCustomName(int popup) const
+{
+    return m_boxes.at(form2::popupNameBox(popup));
+}
+
+} // namespace orvanta

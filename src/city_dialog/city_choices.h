@@ -1,0 +1,142 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The choices that the city selection dialog holds, whether its window is built or not: each
+// group's selected row, what each custom box holds (typed and not yet stored included), which
+// custom boxes show, and the clock zone's lock. Read from the store by the dialog's load step
+// and changed only through the operations of the dialog's controls, which store each choice
+// the moment it is made. The main window draws what they change through MainWindowSurface;
+// the dialog's window is a view of this state.
+
+#include "settings.h"
+#include "stored_choices.h"
+#include "zone_clock.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+namespace orvanta {
+
+class SettingsStore;
+
+// What the choices may change on the main window, and nothing more. Popup boxes are numbered
+// by place: 1 left, 2 centre, 3 right (popup_placement.h).
+class MainWindowSurface
+{
+public:
+    virtual void setSlotName(int slot, const QString &name) = 0;
+    // Map m's picture into Picture1. A file that cannot be read leaves the old picture.
+    virtual void showMapPicture(int map) = 0;
+    virtual void setPopupBoxVisible(int box, bool visible) = 0;
+    // The box's top line, the city's name.
+    virtual void setPopupName(int box, const QString &name) = 0;
+
+protected:
+    ~MainWindowSurface() = default;
+};
+
+// What "入力" and "OK" found empty after storing: whoever pressed them tells the user.
+struct EmptyBoxes
+{
+    bool offset = false;
+    bool name = false;
+};
+
+class CityChoices final : public QObject
+{
+    Q_OBJECT
+
+public:
+    CityChoices(SettingsStore &store, MainWindowSurface &surface);
+
+    // The state exists from its load step until "終了" forgets it, as the dialog does; the
+    // first access after either loads it again.
+    bool isLoaded() const { return m_loaded; }
+    // The state, loaded first if need be. False when this access loaded it and the load step
+    // failed part-way: the caller skips its step; the state exists for the next access.
+    bool access();
+    // One guarded step: runs `step` unless the access answers false.
+    template <typename Step> void withState(Step &&step)
+    {
+        if (access())
+            step();
+    }
+    // "終了": typed text not stored is lost.
+    void forget();
+
+    // The main window's restore, from the popups' custom boxes to the slots' rows.
+    void restore();
+    // "設定", up to the showing: the clock zone locked with its stored values, the stored map
+    // and every slot's stored row selected again, and the custom boxes of custom rows refilled.
+    void open();
+
+    // The controls' operations, each as the user's click or press runs it, also on a row
+    // that is already selected.
+    void chooseSlotRow(int slot, int row);
+    EmptyBoxes enterSlotCity(int slot);
+    void chooseMap(int map);
+    void choosePopupRow(int popup, int row);
+    EmptyBoxes enterPopupCity(int popup);
+    // "変更" and "OK" of the clock zone.
+    void unlockClockZone();
+    EmptyBoxes confirmClockZone();
+    // A custom box's text, as typed or set from the store: box n is the dialog's Text n.
+    void setBoxText(int box, const QString &text);
+    // Clears the selected row of frame n (Frame n of the dialog); no operation runs.
+    void clearRow(int frame);
+
+    // The state. 0 for a group with no row selected.
+    int slotRow(int slot) const { return m_slotRows.at(slot); }
+    int map() const { return m_map; }
+    int popupRow(int popup) const { return m_popupRows.at(popup); }
+    // Whether the custom boxes and "入力" of a slot or popup show.
+    bool slotEntryShown(int slot) const { return m_slotEntryShown.at(slot); }
+    bool popupEntryShown(int popup) const { return m_popupEntryShown.at(popup); }
+    const QString &boxText(int box) const { return m_boxes.at(box); }
+    // The clock zone's boxes take no typing; locked, they are also out of the tab order and
+    // "OK" is hidden. The load step sets only the first.
+    bool clockZoneReadOnly() const { return m_clockZoneReadOnly; }
+    bool clockZoneLocked() const { return m_clockZoneLocked; }
+
+    // What a popup box's top line shows: the preset row's caption, or what the custom name
+    // box holds now, typed and not yet stored included.
+    QString popupPresetName(int popup) const;
+    QString popupCustomName(int popup) const;
+
+    const Settings &settings() const { return m_settings; }
+
+signals:
+    // Any part of the state changed: a view draws it anew.
+    void changed();
+
+private:
+    // The load step, on a state as a new dialog has it. Unguarded: a stored value that fails
+    // its test ends it there.
+    bool load();
+    void reset();
+    // A stored choice applied as the program applies it: a choice that is no number selects
+    // the first row, any other number nothing.
+    void applySlotChoice(int slot, const Choice &choice, const QString &offset,
+                         const QString &name);
+    void applyPopupChoice(int popup, const Choice &choice);
+    void applyMapFlags(const MapFlags &flags);
+    void lockClockZone();
+    static EmptyBoxes emptyOf(const QString &offset, const QString &name);
+
+    Settings m_settings;
+    MainWindowSurface &m_surface;
+    bool m_loaded = false;
+    std::array<int, kSlotCount + 1> m_slotRows{};
+    std::array<bool, kSlotCount + 1> m_slotEntryShown{};
+    std::array<int, kPopupCount + 1> m_popupRows{};
+    std::array<bool, kPopupCount + 1> m_popupEntryShown{};
+    int m_map = 0;
+    std::array<QString, 27> m_boxes; // Text1..26; index 0 unused
+    bool m_clockZoneReadOnly = false;
+    bool m_clockZoneLocked = false;
+};
+
+} // namespace orvanta
