@@ -91,6 +91,15 @@ bool CityChoices::load()
 void CityChoices::restore()
 {
     const auto batch = m_settings.batch();
+    // The map first: the first whose flag is not "false" is shown, an absent or unreadable
+    // flag counting as set, so that a store without any map choice shows map 1.
+    const MapFlags flags = readMapFlags(m_settings);
+    if (const int map = firstMapNotFalse(flags)) {
+        m_surface.showMapPicture(map);
+        if (flags[map] != true)
+            m_settings.setMapFlag(map, true);
+    }
+
     // Read before the state exists: its load step and the selections below write these keys
     // again, and what was stored at start is what is applied.
     const StoredChoices stored = StoredChoices::read(m_settings);

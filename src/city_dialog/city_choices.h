@@ -67,7 +67,8 @@ public:
     // "終了": typed text not stored is lost.
     void forget();
 
-    // The main window's restore, from the popups' custom boxes to the slots' rows.
+    // The main window's restore after its placement: the stored map shown, then the popups'
+    // custom boxes filled and every stored popup and slot row selected.
     void restore();
     // "設定", up to the showing: the clock zone locked with its stored values, the stored map
     // and every slot's stored row selected again, and the custom boxes of custom rows refilled.

@@ -378,21 +378,7 @@ void MainWindow::restore()
     const std::optional<double> state = m_settings.winState();
     placement::restoreEdges(*this, left, top);
     placement::restoreState(*this, state);
-    restoreMap();
     m_choices.restore();
-}
-
-void MainWindow::restoreMap()
-{
-    // The first map whose flag is not "false" is shown; an absent or unreadable flag counts
-    // as set, so a store without any map choice shows map 1.
-    const MapFlags flags = readMapFlags(m_settings);
-    const int map = firstMapNotFalse(flags);
-    if (map == 0)
-        return;
-    showMapPicture(map);
-    if (flags[map] != true)
-        m_settings.setMapFlag(map, true);
 }
 
 void MainWindow::onTimer()

@@ -112,7 +112,6 @@ private:
     void restore();
     // The shading as stored, which another copy may have changed.
     void followStoredDaylight();
-    void restoreMap();
     // The shown map again, from the file that suits the window's screen now.
     void reloadMapForScreen();
 

@@ -188,6 +188,11 @@ void TestRestore::restore_data()
         << QList<int>{54} << QList<int>{52, 53} << Pairs{u"21=-3"_s, u"22=リオ"_s} << 1
         << QStringList{u"リオ|03月01日(金)|PM 08:30:00"_s, tokyo, newYork}
         << Pairs{u"pop1=3"_s, u"text21=-3"_s, u"text22=リオ"_s};
+    // Another number selects no row: the box stays as the map's choice left it, shown, and
+    // no tick writes it.
+    QTest::newRow("pop1 4: no row, its box as it is")
+        << kFirstRunDefaults + u"pop1=4" << presets << QList<int>{56} << QList<int>{52, 53, 54}
+        << Pairs() << 1 << QStringList{u"||"_s, tokyo, newYork} << Pairs{u"pop1=4"_s};
     QTest::newRow("pop2 absent: hidden, 1 stored")
         << without(kFirstRunDefaults, u"pop2"_s) << presets << QList<int>{55} << QList<int>{56}
         << Pairs() << 1 << QStringList{london, u"hidden"_s, newYork} << Pairs{u"pop2=1"_s};
