@@ -116,8 +116,8 @@ qint64 runTicks(MainWindow &window, FixedClock &clock, QDateTime &now, qint64 ti
     return timer.elapsed();
 }
 
-// "設定" shows the dialog (creating it when it does not exist), "終了" closes and so
-// destroys it; the next tick's access creates it again, hidden.
+// "設定" shows the dialog (building its window when it does not exist), "終了" closes and so
+// destroys it and the choices forget their state; the next tick's access loads them again.
 qint64 runDialogRounds(MainWindow &window, FixedClock &clock, QDateTime &now, int rounds)
 {
     QElapsedTimer timer;
@@ -127,7 +127,6 @@ qint64 runDialogRounds(MainWindow &window, FixedClock &clock, QDateTime &now, in
         QCoreApplication::processEvents();
         window.cityDialog().close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window.cityDialog().access();
         now = now.addSecs(1);
         clock.set(now);
         window.tick();
@@ -186,15 +185,14 @@ int main(int argc, char **argv)
     FixedClock clock(now);
     MainWindow window(store, clock);
     window.timer().stop(); // only the benchmark ticks
-    window.cityDialog().access();
     window.load();
     QCoreApplication::processEvents();
 
     // Warm-up: fonts, glyph caches, the dialog's first opening and the icon drawings.
     runTicks(window, clock, now, 1000);
     runDialogRounds(window, clock, now, 10);
-    if (window.timeBox(1)->text().isEmpty() || !window.cityDialog().existing()) {
-        std::fprintf(stderr, "the window does not tick or the dialog is missing\n");
+    if (window.timeBox(1)->text().isEmpty() || !window.choices().isLoaded()) {
+        std::fprintf(stderr, "the window does not tick or the dialog's choices are missing\n");
         return 1;
     }
 

@@ -71,6 +71,7 @@ CityDialog::CityDialog(CityChoices &choices, const Clock &clock)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(twipsToPixels(form2::kClientWidth), twipsToPixels(form2::kClientHeight));
     buildControls();
+    fitLabelsToCaptions();
     connectOperations();
     setUpAccess();
     showChoices();
@@ -165,17 +166,6 @@ void CityDialog::fitLabelsToCaptions()
         }
         label->setGeometry(g);
     }
-}
-
-void CityDialog::showEvent(QShowEvent *event)
-{
-    // Measured at the first showing rather than at creation: the restore creates the dialog
-    // hidden at every start, and sixty captions laid out then would delay the main window.
-    if (!m_labelsFitted) {
-        fitLabelsToCaptions();
-        m_labelsFitted = true;
-    }
-    QWidget::showEvent(event);
 }
 
 void CityDialog::connectOperations()

@@ -60,7 +60,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     // Esc closes the dialog as its title bar's close button does.
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -84,7 +83,6 @@ private:
     CityChoices &m_choices;
     const Clock &m_clock;
     QLabel *m_computerClock = nullptr;
-    bool m_labelsFitted = false;
     std::array<QGroupBox *, 15> m_frames{};
     std::array<QButtonGroup *, 15> m_groups{}; // by frame; 0: the two hidden options
     std::array<QRadioButton *, 61> m_options{};

@@ -3,7 +3,8 @@
 #pragma once
 
 // The stored choices that the restore and the dialog's opening apply, read once before the
-// dialog is reached: creating it runs its load step, and every selection rewrites these keys.
+// dialog's choices are reached: loading them runs their load step, and every selection
+// rewrites these keys.
 
 #include "settings.h"
 #include "zone_clock.h"

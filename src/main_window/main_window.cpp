@@ -452,7 +452,7 @@ QDateTime MainWindow::showTimes()
         setHintIfChanged(m_timeBoxes[k - 1], hint);
     }
     // The computer's own clock may have changed its offset (summer time) while the dialog
-    // is open; a hidden dialog is brought up to date when it opens.
+    // is open; a dialog not shown is brought up to date when it opens.
     if (CityDialog *d = m_dialog.existing(); d && d->isVisible())
         d->showComputerClock(now);
     return now;

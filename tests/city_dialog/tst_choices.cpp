@@ -137,12 +137,12 @@ void TestChoices::restoreOnTheFirstRunFlagAlone()
                                       "tiiki8=1\n"
                                       "tiiki9=1\n"));
     // The map at once, again by the load step, then the popups hidden by the restore.
-    QStringList expected = {u"map 1"_s,       u"map 1"_s,        u"box 1 shown"_s,
-                            u"box 2 shown"_s, u"box 3 shown"_s,  u"box 1 hidden"_s,
+    QStringList expected = {u"map 1"_s,        u"map 1"_s,       u"box 1 shown"_s,
+                            u"box 2 shown"_s,  u"box 3 shown"_s, u"box 1 hidden"_s,
                             u"box 2 hidden"_s, u"box 3 hidden"_s};
-    const QStringList firstRows = {u"ロンドン"_s, u"ベルリン"_s, u"モスクワ"_s,
-                                   u"ジャカルタ"_s, u"東京"_s, u"シドニー"_s,
-                                   u"ホノルル"_s, u"ロサンゼルス"_s, u"ニューヨーク"_s};
+    const QStringList firstRows = {u"ロンドン"_s,   u"ベルリン"_s,     u"モスクワ"_s,
+                                   u"ジャカルタ"_s, u"東京"_s,         u"シドニー"_s,
+                                   u"ホノルル"_s,   u"ロサンゼルス"_s, u"ニューヨーク"_s};
     for (int k = 1; k <= kSlotCount; ++k)
         expected << u"name %1 %2"_s.arg(k).arg(firstRows[k - 1]);
     QCOMPARE(m_surface.calls, expected);
@@ -164,7 +164,7 @@ void TestChoices::restore_data()
     const Pairs base = {u"option47=true"_s, u"option48=true"_s, u"option49=false"_s,
                         u"option50=false"_s, u"option51=false"_s};
     const Pairs noRows = {u"tiiki1=7"_s, u"tiiki2=7"_s, u"tiiki3=7"_s, u"tiiki4=7"_s, u"tiiki5=7"_s,
-                         u"tiiki6=7"_s, u"tiiki7=7"_s, u"tiiki8=7"_s, u"tiiki9=7"_s};
+                          u"tiiki6=7"_s, u"tiiki7=7"_s, u"tiiki8=7"_s, u"tiiki9=7"_s};
     // The map, then the load step's choice of it; a map flag already "true" is not written.
     const QStringList mapCalls = {u"map 1"_s, u"map 1"_s, u"box 1 shown"_s, u"box 2 shown"_s,
                                   u"box 3 shown"_s};
@@ -178,8 +178,8 @@ void TestChoices::restore_data()
     QTest::newRow("a custom popup finds its stored name")
         << base + noRows +
                Pairs{u"pop1=3"_s, u"pop2=1"_s, u"pop3=4"_s, u"text21=-3"_s, u"text22=リオ"_s}
-        << mapCalls + customPopup + customPopup
-        << QList<int>{3, 1, 0} << Pairs{u"21=-3"_s, u"22=リオ"_s};
+        << mapCalls + customPopup + customPopup << QList<int>{3, 1, 0}
+        << Pairs{u"21=-3"_s, u"22=リオ"_s};
     QTest::newRow("a custom slot: its boxes and its name")
         << base + Pairs{u"pop1=4"_s, u"pop2=4"_s, u"pop3=4"_s} + noRows +
                Pairs{u"tiiki3=5"_s, u"text5=5.5"_s, u"text6=ニューデリー"_s}
@@ -249,7 +249,7 @@ void TestChoices::unlockTakesTheStoredZoneOnlyWhenLocked()
 
 void TestChoices::popupRows_data()
 {
-    QTest::addColumn<int>("map");  // chosen first; 0: all flags false, no map option
+    QTest::addColumn<int>("map"); // chosen first; 0: all flags false, no map option
     QTest::addColumn<int>("popup");
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("calls");
@@ -263,8 +263,8 @@ void TestChoices::popupRows_data()
     QTest::newRow("custom: the typed name, the stored city kept")
         << 1 << 2 << kPopupCustom << QStringList{u"box 2 shown"_s, u"line 2 typed"_s}
         << Pairs{u"pop2=3"_s, u"text23=-3"_s, u"text24=リオ"_s};
-    QTest::newRow("preset with no map: nothing") << 0 << 1 << kPopupPreset << QStringList()
-                                                 << Pairs();
+    QTest::newRow("preset with no map: nothing")
+        << 0 << 1 << kPopupPreset << QStringList() << Pairs();
 }
 
 void TestChoices::popupRows()
@@ -373,8 +373,7 @@ void TestChoices::loadStepEndsAtAnUnreadableValue()
     QVERIFY(m_choices->isLoaded());
     QCOMPARE(m_choices->boxText(form2::kClockZoneNameBox), u"東京"_s);
     QVERIFY(m_choices->clockZoneReadOnly());
-    QCOMPARE(m_choices->boxText(form2::popupNameBox(1)),
-             popupBoxesFilled ? u"リオ"_s : QString());
+    QCOMPARE(m_choices->boxText(form2::popupNameBox(1)), popupBoxesFilled ? u"リオ"_s : QString());
     QCOMPARE(m_choices->popupRow(1), popupBoxesFilled ? kPopupPreset : 0);
     QCOMPARE(m_choices->popupRow(2), 0); // never reached
     QVERIFY(m_choices->access());
