@@ -37,6 +37,8 @@ void CityChoices::reset()
     m_popupEntryShown.fill(true);
     m_map = 0;
     m_boxes.fill(QString());
+    m_zones.fill(QString());
+    m_zoneNames.fill(QString());
     m_clockZoneReadOnly = false;
     m_clockZoneLocked = false;
 }
@@ -76,7 +78,7 @@ bool CityChoices::load()
 
     for (int p = 1; p <= kPopupCount; ++p) {
         m_boxes[form2::popupOffsetBox(p)] = m_settings.popupOffsetText(p);
-        m_boxes[form2::popupNameBox(p)] = m_settings.popupName(p);
+        showStoredCity(form2::popupNameBox(p), m_settings.popupName(p), m_settings.popupZone(p));
     }
 
     for (int p = 1; p <= kPopupCount; ++p) {
@@ -110,13 +112,17 @@ void CityChoices::restore()
     // load step that fails costs only the step that caused it.
     for (int p = 1; p <= kPopupCount; ++p) {
         withState([&] { setBoxText(form2::popupOffsetBox(p), m_settings.popupOffsetText(p)); });
-        withState([&] { setBoxText(form2::popupNameBox(p), m_settings.popupName(p)); });
+        withState([&] {
+            showStoredCity(form2::popupNameBox(p), m_settings.popupName(p),
+                           m_settings.popupZone(p));
+        });
     }
     for (int p = 1; p <= kPopupCount; ++p)
         withState([&] { applyPopupChoice(p, stored.popupChoices[p]); });
     for (int k = 1; k <= kSlotCount; ++k) {
         withState([&] {
-            applySlotChoice(k, stored.slotChoices[k], stored.slotOffsets[k], stored.slotNames[k]);
+            applySlotChoice(k, stored.slotChoices[k], stored.slotOffsets[k], stored.slotNames[k],
+                            stored.slotZones[k]);
         });
     }
 }
@@ -136,13 +142,14 @@ void CityChoices::open()
     withState([&] { applyMapFlags(stored.mapFlags); });
     for (int k = 1; k <= kSlotCount; ++k) {
         withState([&] {
-            applySlotChoice(k, stored.slotChoices[k], stored.slotOffsets[k], stored.slotNames[k]);
+            applySlotChoice(k, stored.slotChoices[k], stored.slotOffsets[k], stored.slotNames[k],
+                            stored.slotZones[k]);
         });
     }
 }
 
 void CityChoices::applySlotChoice(int slot, const Choice &choice, const QString &offset,
-                                  const QString &name)
+                                  const QString &name, const QString &zone)
 {
     const std::optional<int> row = choice.matched();
     if (!row)
@@ -151,7 +158,7 @@ void CityChoices::applySlotChoice(int slot, const Choice &choice, const QString 
     if (*row != kCustomRow)
         return;
     setBoxText(form2::slotOffsetBox(slot), offset);
-    setBoxText(form2::slotNameBox(slot), name);
+    showStoredCity(form2::slotNameBox(slot), name, zone);
     m_surface.setSlotName(slot, name);
 }
 
@@ -179,7 +186,31 @@ void CityChoices::setBoxText(int box, const QString &text)
     if (m_boxes.at(box) == text)
         return;
     m_boxes[box] = text;
+    if (text != m_zoneNames[box]) {
+        m_zones[box].clear();
+        m_zoneNames[box].clear();
+    }
     emit changed();
+}
+
+void CityChoices::showStoredCity(int nameBox, const QString &name, const QString &zone)
+{
+    m_boxes.at(nameBox) = name;
+    m_zones[nameBox] = zone;
+    m_zoneNames[nameBox] = zone.isEmpty() ? QString() : name;
+    emit changed();
+}
+
+void CityChoices::chooseCity(int nameBox, const QString &name, const QString &offset,
+                             const QString &zone)
+{
+    m_boxes.at(nameBox - 1) = offset;
+    showStoredCity(nameBox, name, zone);
+}
+
+QString CityChoices::zoneToStore(int nameBox) const
+{
+    return m_boxes[nameBox] == m_zoneNames[nameBox] ? m_zones[nameBox] : QString();
 }
 
 void CityChoices::clearRow(int frame)
@@ -215,8 +246,13 @@ EmptyBoxes CityChoices::enterSlotCity(int slot)
     const QString offset = m_boxes[form2::slotOffsetBox(slot)];
     const QString name = m_boxes[form2::slotNameBox(slot)];
     m_surface.setSlotName(slot, name);
-    // Stored first, checked after: an empty box stays stored.
+    // Stored first, checked after: an empty box stays stored. The zone goes in the same save,
+    // and only a file that holds one or is to hold one sees the key.
+    const auto batch = m_settings.batch();
     m_settings.setSlotCity(slot, offset, name);
+    if (const QString zone = zoneToStore(form2::slotNameBox(slot));
+        !zone.isEmpty() || !m_settings.slotZone(slot).isEmpty())
+        m_settings.setSlotZone(slot, zone);
     return emptyOf(offset, name);
 }
 
@@ -270,6 +306,7 @@ void CityChoices::choosePopupRow(int popup, int row)
         m_surface.setPopupBoxVisible(box, false);
         m_settings.setPopupChoice(popup, kPopupHidden);
         m_settings.setPopupCity(popup, QString(), QString());
+        dropStoredPopupZone(popup);
         m_popupEntryShown[popup] = false;
         break;
     case kPopupPreset:
@@ -280,6 +317,7 @@ void CityChoices::choosePopupRow(int popup, int row)
         m_surface.setPopupBoxVisible(box, true);
         m_settings.setPopupChoice(popup, kPopupPreset);
         m_settings.setPopupCity(popup, QString(), QString());
+        dropStoredPopupZone(popup);
         m_surface.setPopupName(box, popupPresetName(popup));
         m_popupEntryShown[popup] = false;
         break;
@@ -294,12 +332,23 @@ void CityChoices::choosePopupRow(int popup, int row)
     emit changed();
 }
 
+void CityChoices::dropStoredPopupZone(int popup)
+{
+    // The stored name is empty now, and a zone goes only with the name it was chosen for.
+    if (!m_settings.popupZone(popup).isEmpty())
+        m_settings.setPopupZone(popup, QString());
+}
+
 EmptyBoxes CityChoices::enterPopupCity(int popup)
 {
     const QString offset = m_boxes[form2::popupOffsetBox(popup)];
     const QString name = m_boxes[form2::popupNameBox(popup)];
     m_surface.setPopupName(popupBox(m_map, popup), name);
+    const auto batch = m_settings.batch();
     m_settings.setPopupCity(popup, offset, name);
+    if (const QString zone = zoneToStore(form2::popupNameBox(popup));
+        !zone.isEmpty() || !m_settings.popupZone(popup).isEmpty())
+        m_settings.setPopupZone(popup, zone);
     return emptyOf(offset, name);
 }
 

@@ -84,8 +84,16 @@ public:
     // "変更" and "OK" of the clock zone.
     void unlockClockZone();
     EmptyBoxes confirmClockZone();
-    // A custom box's text, as typed or set from the store: box n is the dialog's Text n.
+    // A custom box's text, as typed or set from the store: box n is the dialog's Text n. A
+    // name typed or changed by hand drops the zone of a city chosen from the list.
     void setBoxText(int box, const QString &text);
+    // A city chosen from the list of the world's cities for the custom name box n: its name,
+    // its standard offset into the offset box beside it, and its zone, which "入力" stores
+    // beside the designed keys while the name box still holds that name.
+    void chooseCity(int nameBox, const QString &name, const QString &offset, const QString &zone);
+    // The zone that goes with custom name box n: chosen from the list or loaded with its
+    // stored city; empty for a name typed by hand.
+    QString zone(int nameBox) const { return m_zones.at(nameBox); }
     // Clears the selected row of frame n (Frame n of the dialog); no operation runs.
     void clearRow(int frame);
 
@@ -120,8 +128,13 @@ private:
     void reset();
     // A stored choice applied as the program applies it: a choice that is no number selects
     // the first row, any other number nothing.
-    void applySlotChoice(int slot, const Choice &choice, const QString &offset,
-                         const QString &name);
+    void applySlotChoice(int slot, const Choice &choice, const QString &offset, const QString &name,
+                         const QString &zone);
+    // A stored city's name into its box, with the zone stored beside it.
+    void showStoredCity(int nameBox, const QString &name, const QString &zone);
+    // What "入力" stores under section orvanta: the zone while the name is the chosen one's.
+    QString zoneToStore(int nameBox) const;
+    void dropStoredPopupZone(int popup);
     void applyPopupChoice(int popup, const Choice &choice);
     void applyMapFlags(const MapFlags &flags);
     void lockClockZone();
@@ -136,6 +149,8 @@ private:
     std::array<bool, kPopupCount + 1> m_popupEntryShown{};
     int m_map = 0;
     std::array<QString, 27> m_boxes; // Text1..26; index 0 unused
+    // By name box: the chosen or stored city's zone, and the name it goes with.
+    std::array<QString, 27> m_zones, m_zoneNames;
     bool m_clockZoneReadOnly = false;
     bool m_clockZoneLocked = false;
 };

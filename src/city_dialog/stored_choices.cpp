@@ -29,6 +29,7 @@ StoredChoices StoredChoices::read(const Settings &settings)
         stored.slotChoices[k] = settings.slotChoice(k);
         stored.slotOffsets[k] = settings.slotOffsetText(k);
         stored.slotNames[k] = settings.slotName(k);
+        stored.slotZones[k] = settings.slotZone(k);
     }
     for (int p = 1; p <= kPopupCount; ++p)
         stored.popupChoices[p] = settings.popupChoice(p);

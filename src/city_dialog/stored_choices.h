@@ -30,7 +30,7 @@ struct StoredChoices
     MapFlags mapFlags;
     // By slot 1..9 and popup 1..3; index 0 unused.
     std::array<Choice, kSlotCount + 1> slotChoices;
-    std::array<QString, kSlotCount + 1> slotOffsets, slotNames;
+    std::array<QString, kSlotCount + 1> slotOffsets, slotNames, slotZones;
     std::array<Choice, kPopupCount + 1> popupChoices;
 
     static StoredChoices read(const Settings &settings);

@@ -175,27 +175,29 @@ const Readings &Settings::readings() const
 
 Readings Settings::readAll() const
 {
-    const auto city = [this](SettingKey choice, SettingKey offset, SettingKey name, int member) {
+    const auto city = [this](SettingKey choice, SettingKey offset, SettingKey name, SettingKey zone,
+                             int member) {
         CityReading reading;
         reading.choice = storedChoice(m_store, choice, member);
         reading.offsetText = storedText(m_store, offset, member);
         reading.offset = Offset{readNumber(reading.offsetText)};
         reading.name = storedText(m_store, name, member);
+        reading.zone = storedText(m_store, zone, member);
         return reading;
     };
 
     Readings r;
     for (int k = 1; k <= kSlotCount; ++k)
-        r.slotCities[k - 1] =
-            city(SettingKey::SlotChoice, SettingKey::SlotOffset, SettingKey::SlotName, k);
+        r.slotCities[k - 1] = city(SettingKey::SlotChoice, SettingKey::SlotOffset,
+                                   SettingKey::SlotName, SettingKey::SlotZone, k);
     r.clockZoneText = storedText(m_store, SettingKey::ClockZoneOffset);
     r.clockZone = readNumber(r.clockZoneText);
     r.clockZoneName = storedText(m_store, SettingKey::ClockZoneName);
     for (int m = 1; m <= kMapCount; ++m)
         r.mapFlags[m - 1] = storedFlag(m_store, SettingKey::MapFlag, m);
     for (int p = 1; p <= kPopupCount; ++p)
-        r.popupCities[p - 1] =
-            city(SettingKey::PopupChoice, SettingKey::PopupOffset, SettingKey::PopupName, p);
+        r.popupCities[p - 1] = city(SettingKey::PopupChoice, SettingKey::PopupOffset,
+                                    SettingKey::PopupName, SettingKey::PopupZone, p);
     r.firstRunDone = storedFlag(m_store, SettingKey::FirstRunDone);
     r.realZones = storedFlag(m_store, SettingKey::RealZones) == true;
     r.daylight = storedFlag(m_store, SettingKey::Daylight) == true;
@@ -299,6 +301,26 @@ void Settings::setPopupCity(int popup, const QString &offset, const QString &nam
     const SettingsStore::Batch batch(m_store);
     storeText(m_store, SettingKey::PopupOffset, popup, offset);
     storeText(m_store, SettingKey::PopupName, popup, name);
+}
+
+QString Settings::slotZone(int slot) const
+{
+    return readings().slotCities.at(slot - 1).zone;
+}
+
+void Settings::setSlotZone(int slot, const QString &zone)
+{
+    storeText(m_store, SettingKey::SlotZone, slot, zone);
+}
+
+QString Settings::popupZone(int popup) const
+{
+    return readings().popupCities.at(popup - 1).zone;
+}
+
+void Settings::setPopupZone(int popup, const QString &zone)
+{
+    storeText(m_store, SettingKey::PopupZone, popup, zone);
 }
 
 std::optional<bool> Settings::firstRunDone() const

@@ -66,6 +66,7 @@ struct CityReading
     QString offsetText;
     Offset offset;
     QString name;
+    QString zone; // section orvanta: the chosen city's zone id, or empty
 };
 
 // Every reading of the stored texts, made together from one revision of the store.
@@ -113,6 +114,9 @@ public:
     Offset slotOffset(int slot) const;
     QString slotName(int slot) const;
     void setSlotCity(int slot, const QString &offset, const QString &name);
+    // Section orvanta: the zone of a custom city chosen from the world's cities, or empty.
+    QString slotZone(int slot) const;
+    void setSlotZone(int slot, const QString &zone);
 
     // The clock zone: offset text19 and name text20, exactly as typed.
     QString clockZoneText() const;
@@ -132,6 +136,8 @@ public:
     Offset popupOffset(int popup) const;
     QString popupName(int popup) const;
     void setPopupCity(int popup, const QString &offset, const QString &name);
+    QString popupZone(int popup) const;
+    void setPopupZone(int popup, const QString &zone);
 
     // The first-run flag option47: "true" or "false" once in lower case; anything else, the
     // empty text of a first start included, is none.

@@ -58,6 +58,8 @@ enum class SettingKey {
     PopupName,
     RealZones,
     Daylight,
+    SlotZone,
+    PopupZone,
 };
 
 // One key, or a numbered family of them: member i (1..count) is the stem followed by the
@@ -99,7 +101,7 @@ using enum KeyReader;
 // The first run writes its values in the table's order, each family member by member:
 // tiiki1..9, option47, option48, pop1..3, text19, text20.
 // clang-format off
-inline constexpr std::array<KeyRow, 15> kRows = {{
+inline constexpr std::array<KeyRow, 17> kRows = {{
     // id             section   stem          first step count        reader        choices       first run members
     {Left,            Position, u"left",      0,    0,   1,           Placement,    0,            {},       0},
     {Top,             Position, u"top",       0,    0,   1,           Placement,    0,            {},       0},
@@ -117,12 +119,16 @@ inline constexpr std::array<KeyRow, 15> kRows = {{
     {PopupName,       Time,     kTextStem,    22,   2,   kPopupCount, Text,         0,            {},       0},
     {RealZones,       Orvanta,  u"realzones", 0,    0,   1,           Flag,         0,            {},       0},
     {Daylight,        Orvanta,  u"daylight",  0,    0,   1,           Flag,         0,            {},       0},
+    // The time-zone database's zone of a custom city chosen from the list of the world's
+    // cities; empty once its name was typed or changed by hand.
+    {SlotZone,        Orvanta,  u"zone",      1,    1,   kSlotCount,  Text,         0,            {},       0},
+    {PopupZone,       Orvanta,  u"popupzone", 1,    1,   kPopupCount, Text,         0,            {},       0},
 }};
 // clang-format on
 
 } // namespace key_table
 
-inline constexpr const std::array<KeyRow, 15> &kKeyTable = key_table::kRows;
+inline constexpr const std::array<KeyRow, 17> &kKeyTable = key_table::kRows;
 
 constexpr const KeyRow &keyRow(SettingKey id)
 {
@@ -192,6 +198,8 @@ inline QString mapFlag(int map) { return keyRow(SettingKey::MapFlag).name(map); 
 
 inline QString realZones() { return keyRow(SettingKey::RealZones).name(); }
 inline QString daylight() { return keyRow(SettingKey::Daylight).name(); }
+inline QString slotZone(int slot) { return keyRow(SettingKey::SlotZone).name(slot); }
+inline QString popupZone(int popup) { return keyRow(SettingKey::PopupZone).name(popup); }
 // clang-format on
 
 } // namespace keys

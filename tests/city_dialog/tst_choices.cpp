@@ -67,6 +67,8 @@ private slots:
     void forgottenChoicesLoadFromTheStore();
     void loadStepEndsAtAnUnreadableValue_data();
     void loadStepEndsAtAnUnreadableValue();
+    void chosenCityKeepsItsZoneWhileItsName_data();
+    void chosenCityKeepsItsZoneWhileItsName();
 
 private:
     void put(const Pairs &pairs)
@@ -377,6 +379,67 @@ void TestChoices::loadStepEndsAtAnUnreadableValue()
     QCOMPARE(m_choices->popupRow(1), popupBoxesFilled ? kPopupPreset : 0);
     QCOMPARE(m_choices->popupRow(2), 0); // never reached
     QVERIFY(m_choices->access());
+}
+
+void TestChoices::chosenCityKeepsItsZoneWhileItsName_data()
+{
+    QTest::addColumn<int>("popup");          // 0: slot 4's custom row
+    QTest::addColumn<QString>("typedAfter"); // into the name box after the choice; null: none
+    QTest::addColumn<QString>("zone");       // stored under section orvanta by "入力"
+
+    for (int popup : {0, 2}) {
+        const QByteArray row = popup ? "popup 2: " : "slot 4: ";
+        QTest::newRow(row + "chosen") << popup << QString() << u"America/Denver"_s;
+        QTest::newRow(row + "renamed") << popup << u"デンバー市"_s << QString();
+        QTest::newRow(row + "renamed and back") << popup << u"デンバー"_s << QString();
+    }
+}
+
+// A city from the list stores its zone beside the designed keys; a name typed by hand, even
+// the same name typed again, stores none and drops the one stored.
+void TestChoices::chosenCityKeepsItsZoneWhileItsName()
+{
+    QFETCH(int, popup);
+    QFETCH(QString, typedAfter);
+    QFETCH(QString, zone);
+    Settings(*m_store).writeFirstRunDefaults();
+    const int nameBox = popup ? form2::popupNameBox(popup) : form2::slotNameBox(4);
+    const QString zoneKey = popup ? keys::popupZone(popup) : keys::slotZone(4);
+    const QString nameKey = popup ? keys::popupName(popup) : keys::slotName(4);
+    m_store->write(keys::orvanta(), zoneKey, u"Asia/Yangon"_s); // an earlier choice
+    m_choices->restore();
+    if (popup)
+        m_choices->choosePopupRow(popup, kPopupCustom);
+    else
+        m_choices->chooseSlotRow(4, kCustomRow);
+
+    m_choices->chooseCity(nameBox, u"デンバー"_s, u"-7"_s, u"America/Denver"_s);
+    QCOMPARE(m_choices->boxText(nameBox - 1), u"-7"_s);
+    if (!typedAfter.isNull()) {
+        m_choices->setBoxText(nameBox, typedAfter.left(typedAfter.size() - 1));
+        m_choices->setBoxText(nameBox, typedAfter);
+    }
+    const EmptyBoxes empty = popup ? m_choices->enterPopupCity(popup) : m_choices->enterSlotCity(4);
+    QVERIFY(!empty.offset && !empty.name);
+    QCOMPARE(stored(nameKey), typedAfter.isNull() ? u"デンバー"_s : typedAfter);
+    QCOMPARE(m_store->read(keys::orvanta(), zoneKey), zone);
+
+    // Loaded again with its stored city, the zone goes with it to the next "入力".
+    m_choices->forget();
+    m_choices->open();
+    if (popup)
+        m_choices->choosePopupRow(popup, kPopupCustom);
+    QCOMPARE(m_choices->zone(nameBox), zone);
+    if (popup)
+        m_choices->enterPopupCity(popup);
+    else
+        m_choices->enterSlotCity(4);
+    QCOMPARE(m_store->read(keys::orvanta(), zoneKey), zone);
+    if (popup) {
+        // Hidden, the stored name is empty: no zone goes with it.
+        m_choices->choosePopupRow(popup, kPopupHidden);
+        QCOMPARE(m_store->read(keys::orvanta(), zoneKey), QString());
+    }
 }
 
 QTEST_MAIN(TestChoices)

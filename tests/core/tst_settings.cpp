@@ -251,6 +251,10 @@ void TestSettings::keyTableIsTheDesignedCatalogue()
         add(u"time"_s, u"option%1"_s.arg(47 + m), KeyReader::Flag);
     add(u"orvanta"_s, u"realzones"_s, KeyReader::Flag);
     add(u"orvanta"_s, u"daylight"_s, KeyReader::Flag);
+    for (int k = 1; k <= 9; ++k)
+        add(u"orvanta"_s, u"zone%1"_s.arg(k), KeyReader::Text);
+    for (int p = 1; p <= 3; ++p)
+        add(u"orvanta"_s, u"popupzone%1"_s.arg(p), KeyReader::Text);
 
     QMap<QString, Form> table;
     for (const KeyRow &row : kKeyTable) {
@@ -406,6 +410,7 @@ void TestSettings::everyReadingFollowsItsKey()
         QVERIFY(!s.slotChoice(k).comparable);
         put(keys::slotChoice(k), QString::number(k % 5 + 1));
         put(keys::slotOffset(k), QString::number(k));
+        m_store->write(keys::orvanta(), keys::slotZone(k), u"Zone/%1"_s.arg(k));
     }
     for (int m = 1; m <= 4; ++m)
         put(keys::mapFlag(m), m == 3 ? u"true"_s : u"false"_s);
@@ -413,17 +418,20 @@ void TestSettings::everyReadingFollowsItsKey()
         QVERIFY(!s.popupChoice(p).comparable);
         put(keys::popupChoice(p), QString::number(p));
         put(keys::popupOffset(p), QString::number(-p));
+        m_store->write(keys::orvanta(), keys::popupZone(p), u"Popup/%1"_s.arg(p));
     }
     put(keys::clockZoneOffset(), u"5.5"_s);
     for (int k = 1; k <= 9; ++k) {
         QCOMPARE(s.slotChoice(k).matched(), k % 5 + 1);
         QCOMPARE(s.slotOffset(k).zone(), double(k));
+        QCOMPARE(s.slotZone(k), u"Zone/%1"_s.arg(k));
     }
     for (int m = 1; m <= 4; ++m)
         QCOMPARE(s.mapFlag(m), m == 3);
     for (int p = 1; p <= 3; ++p) {
         QCOMPARE(s.popupChoice(p).matched(), p);
         QCOMPARE(s.popupOffset(p).zone(), double(-p));
+        QCOMPARE(s.popupZone(p), u"Popup/%1"_s.arg(p));
     }
     QCOMPARE(s.clockZone(), 5.5);
 }
