@@ -208,9 +208,13 @@ void CityChoices::chooseCity(int nameBox, const QString &name, const QString &of
     showStoredCity(nameBox, name, zone);
 }
 
-QString CityChoices::zoneToStore(int nameBox) const
+std::optional<QString> CityChoices::zoneToWrite(int nameBox, const QString &stored) const
 {
-    return m_boxes[nameBox] == m_zoneNames[nameBox] ? m_zones[nameBox] : QString();
+    const QString zone = m_boxes[nameBox] == m_zoneNames[nameBox] ? m_zones[nameBox] : QString();
+    // A file that neither holds a zone nor is to hold one never sees the key.
+    if (zone == stored && zone.isEmpty())
+        return std::nullopt;
+    return zone;
 }
 
 void CityChoices::clearRow(int frame)
@@ -246,13 +250,11 @@ EmptyBoxes CityChoices::enterSlotCity(int slot)
     const QString offset = m_boxes[form2::slotOffsetBox(slot)];
     const QString name = m_boxes[form2::slotNameBox(slot)];
     m_surface.setSlotName(slot, name);
-    // Stored first, checked after: an empty box stays stored. The zone goes in the same save,
-    // and only a file that holds one or is to hold one sees the key.
+    // Stored first, checked after: an empty box stays stored. The zone goes in the same save.
     const auto batch = m_settings.batch();
     m_settings.setSlotCity(slot, offset, name);
-    if (const QString zone = zoneToStore(form2::slotNameBox(slot));
-        !zone.isEmpty() || !m_settings.slotZone(slot).isEmpty())
-        m_settings.setSlotZone(slot, zone);
+    if (const auto zone = zoneToWrite(form2::slotNameBox(slot), m_settings.slotZone(slot)))
+        m_settings.setSlotZone(slot, *zone);
     return emptyOf(offset, name);
 }
 
@@ -346,9 +348,8 @@ EmptyBoxes CityChoices::enterPopupCity(int popup)
     m_surface.setPopupName(popupBox(m_map, popup), name);
     const auto batch = m_settings.batch();
     m_settings.setPopupCity(popup, offset, name);
-    if (const QString zone = zoneToStore(form2::popupNameBox(popup));
-        !zone.isEmpty() || !m_settings.popupZone(popup).isEmpty())
-        m_settings.setPopupZone(popup, zone);
+    if (const auto zone = zoneToWrite(form2::popupNameBox(popup), m_settings.popupZone(popup)))
+        m_settings.setPopupZone(popup, *zone);
     return emptyOf(offset, name);
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace orvanta {
 
@@ -132,8 +133,9 @@ private:
                          const QString &zone);
     // A stored city's name into its box, with the zone stored beside it.
     void showStoredCity(int nameBox, const QString &name, const QString &zone);
-    // What "入力" stores under section orvanta: the zone while the name is the chosen one's.
-    QString zoneToStore(int nameBox) const;
+    // What "入力" writes under section orvanta beside the stored zone: the zone while the name
+    // is the chosen one's, otherwise empty; none when there is nothing to write or drop.
+    std::optional<QString> zoneToWrite(int nameBox, const QString &stored) const;
     void dropStoredPopupZone(int popup);
     void applyPopupChoice(int popup, const Choice &choice);
     void applyMapFlags(const MapFlags &flags);

@@ -235,20 +235,22 @@ void CityDialog::showChoices()
         if (widget->isHidden() == shown)
             widget->setVisible(shown);
     };
+    // A custom row's two boxes and its "入力".
+    const auto showEntry = [&](int offsetBox, int nameBox, int button, bool shown) {
+        showIf(m_texts[offsetBox], shown);
+        showIf(m_texts[nameBox], shown);
+        showIf(m_commands[button], shown);
+    };
     for (int k = 1; k <= kSlotCount; ++k) {
         showRow(form2::slotFrame(k), m_choices.slotRow(k));
-        const bool entry = m_choices.slotEntryShown(k);
-        showIf(m_texts[form2::slotOffsetBox(k)], entry);
-        showIf(m_texts[form2::slotNameBox(k)], entry);
-        showIf(m_commands[form2::slotEnterButton(k)], entry);
+        showEntry(form2::slotOffsetBox(k), form2::slotNameBox(k), form2::slotEnterButton(k),
+                  m_choices.slotEntryShown(k));
     }
     showRow(form2::kMapFrame, m_choices.map());
     for (int p = 1; p <= kPopupCount; ++p) {
         showRow(form2::popupFrame(p), m_choices.popupRow(p));
-        const bool entry = m_choices.popupEntryShown(p);
-        showIf(m_texts[form2::popupOffsetBox(p)], entry);
-        showIf(m_texts[form2::popupNameBox(p)], entry);
-        showIf(m_commands[form2::popupEnterButton(p)], entry);
+        showEntry(form2::popupOffsetBox(p), form2::popupNameBox(p), form2::popupEnterButton(p),
+                  m_choices.popupEntryShown(p));
     }
     // What the user is typing is the state already: only a text set from code differs.
     for (const form2::TextBox &c : form2::kTextBoxes) {
