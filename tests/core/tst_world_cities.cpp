@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <optional>
 
 using namespace orvanta;
@@ -110,11 +111,13 @@ void TestWorldCities::everyCityIsUsable()
         // A zone that ZoneRules can follow, an offset that the offset box reads back as the
         // standard offset, and a name that tells the city from every other.
         QVERIFY2(QTimeZone(city.zoneId).isValid(), city.zoneId.constData());
-        QCOMPARE(readNumber(city.offsetText), std::optional<double>(city.standardOffsetSeconds / 3600.0));
+        QCOMPARE(readNumber(city.offsetText),
+                 std::optional<double>(city.standardOffsetSeconds / 3600.0));
         QVERIFY2(!seen.contains(city.name), qPrintable(city.name));
         seen.insert(city.name);
-        // ICU answers the id's last part for a zone it has no Japanese name for.
-        QVERIFY2(!city.name.contains(u'_') && city.name.toLatin1() != city.name.toUtf8(),
+        // ICU answers the id's last part ("Montreal") for a zone it has no Japanese name for.
+        QVERIFY2(std::any_of(city.name.begin(), city.name.end(),
+                             [](QChar c) { return c.unicode() > 0x7f; }),
                  qPrintable(city.name));
     }
     QVERIFY(!named(*m_cities, u"Montreal"_s));
@@ -128,18 +131,18 @@ void TestWorldCities::entryFollowsTheInstant_data()
     QTest::addColumn<QDateTime>("instant");
     QTest::addColumn<QString>("entry");
 
-    QTest::newRow("Denver in July") << u"デンバー"_s << utc("2024-07-15T12:00:00Z")
-                                    << u"デンバー  UTC\u22126"_s;
-    QTest::newRow("Denver in January") << u"デンバー"_s << utc("2024-01-15T12:00:00Z")
-                                       << u"デンバー  UTC\u22127"_s;
+    QTest::newRow("Denver in July")
+        << u"デンバー"_s << utc("2024-07-15T12:00:00Z") << u"デンバー  UTC\u22126"_s;
+    QTest::newRow("Denver in January")
+        << u"デンバー"_s << utc("2024-01-15T12:00:00Z") << u"デンバー  UTC\u22127"_s;
     QTest::newRow("Kathmandu") << u"カトマンズ"_s << utc("2024-01-15T12:00:00Z")
                                << u"カトマンズ  UTC+5.75"_s;
     QTest::newRow("Yangon") << u"ヤンゴン"_s << utc("2024-07-15T12:00:00Z")
                             << u"ヤンゴン  UTC+6.5"_s;
-    QTest::newRow("Chatham in its summer") << u"チャタム"_s << utc("2024-01-15T12:00:00Z")
-                                           << u"チャタム  UTC+13.75"_s;
-    QTest::newRow("London in July") << u"ロンドン"_s << utc("2024-07-15T12:00:00Z")
-                                    << u"ロンドン  UTC+1"_s;
+    QTest::newRow("Chatham in its summer")
+        << u"チャタム"_s << utc("2024-01-15T12:00:00Z") << u"チャタム  UTC+13.75"_s;
+    QTest::newRow("London in July")
+        << u"ロンドン"_s << utc("2024-07-15T12:00:00Z") << u"ロンドン  UTC+1"_s;
 }
 
 void TestWorldCities::entryFollowsTheInstant()
