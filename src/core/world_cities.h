@@ -32,7 +32,8 @@ public:
     // Japanese collation order of the names, ties by zone id.
     explicit WorldCities(const QDateTime &utc);
 
-    // One list for the whole program, built at the first call.
+    // One list for the whole program, built at the first call, with the standard offsets of
+    // that moment (they change only when a country changes its zone's rules).
     static const WorldCities &shared();
 
     const QList<WorldCity> &cities() const { return m_cities; }
