@@ -19,6 +19,7 @@ packages=(
   libglib2.0-dev        # GLib's key-file API, in which the settings file is kept
   pkg-config            # finds GLib for CMake
   libnova-dev           # the sun's place, for the night side shaded on the map
+  libicu-dev            # ICU's Japanese names of the world's zones, for the custom cities' name search
   fonts-ipafont-gothic  # Japanese Gothic faces that stand in for the Windows Gothic font
   fonts-dejavu-core     # DejaVu Sans Bold: the map tool draws the hour labels from its file
   fontconfig

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "city_clock.h"
 
+#include "settings.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -22,6 +24,23 @@ QDateTime wholeSeconds(const QDateTime &t)
 int zoneSeconds(double zone)
 {
     return int(std::lround(zone * 3600.0));
+}
+
+// A typed offset that some zone on earth keeps: quarter hours from -12 to +14.
+bool isRealOffset(double hours)
+{
+    return hours >= -12 && hours <= 14 && hours * 4 == std::round(hours * 4);
+}
+
+// Hours as the zone catalogue writes them: 5.5, 5.75; odd historical offsets to two places.
+QString hoursText(int magnitudeSeconds)
+{
+    QString hours = QString::number(magnitudeSeconds / 3600.0, 'f', 2);
+    while (hours.endsWith(u'0'))
+        hours.chop(1);
+    if (hours.endsWith(u'.'))
+        hours.chop(1);
+    return hours;
 }
 
 } // namespace
@@ -54,6 +73,24 @@ CityTime CityClock::custom(double zone) const
     return fromUtc(zoneSeconds(zone), std::nullopt);
 }
 
+CityTime CityClock::customCity(const Offset &typed, const QByteArray &zoneId) const
+{
+    if (m_fixedOffsets) {
+        const std::optional<double> zone = typed.zone();
+        return zone ? fixedOffset(*zone) : CityTime{};
+    }
+    if (!zoneId.isEmpty()) {
+        // A zone the system no longer knows (a stored id from another machine or an older
+        // database) leaves the typed offset: the zone's standard offset when it was chosen.
+        if (const std::optional<ZoneState> state = m_rules->state(zoneId.constData(), m_utc))
+            return fromUtc(state->offsetSeconds, state->summerTime);
+    }
+    const double hours = typed.number.value_or(kZoneCatalogue.front());
+    if (!isRealOffset(hours))
+        return {};
+    return fromUtc(zoneSeconds(hours), std::nullopt);
+}
+
 CityTime CityClock::fixedOffset(double zone) const
 {
     CityTime shown{m_fixedOffsets->zoneTime(zone), std::nullopt, std::nullopt};
@@ -71,15 +108,12 @@ CityTime CityClock::fromUtc(int offsetSeconds, std::optional<bool> summerTime) c
 
 QString utcOffsetText(int offsetSeconds)
 {
-    const int magnitude = std::abs(offsetSeconds);
-    // Hours as the zone catalogue writes them: 5.5, 5.75; odd historical offsets to two
-    // places.
-    QString hours = QString::number(magnitude / 3600.0, 'f', 2);
-    while (hours.endsWith(u'0'))
-        hours.chop(1);
-    if (hours.endsWith(u'.'))
-        hours.chop(1);
-    return u"UTC"_s + (offsetSeconds < 0 ? u'\u2212' : u'+') + hours;
+    return u"UTC"_s + (offsetSeconds < 0 ? u'\u2212' : u'+') + hoursText(std::abs(offsetSeconds));
+}
+
+QString typedOffsetText(int offsetSeconds)
+{
+    return (offsetSeconds < 0 ? u"-"_s : QString()) + hoursText(std::abs(offsetSeconds));
 }
 
 QString cityHint(const QString &name, const CityTime &time)

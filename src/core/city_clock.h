@@ -5,7 +5,7 @@
 // What one tick shows for a city, in either of the two ways of reckoning: the fixed offsets
 // (the computer's wall time shifted from the clock zone, every preset at its fixed offset)
 // or, with "夏時間を反映する" on, the UTC clock with each preset city's real zone rules and
-// each custom city's typed offset from UTC.
+// each custom city's own zone, or its typed offset from UTC.
 
 #include "zone_clock.h"
 #include "zone_rules.h"
@@ -16,6 +16,8 @@
 #include <optional>
 
 namespace orvanta {
+
+struct Offset; // settings.h
 
 struct CityTime
 {
@@ -35,6 +37,14 @@ public:
     CityTime preset(const PresetCity &city) const;
     // A custom city at a zone of the catalogue.
     CityTime custom(double zone) const;
+    // A custom city as stored: its typed offset and the zone it was chosen with (empty: typed
+    // by hand). The fixed offsets give exactly what custom() gives for the offset's catalogue
+    // zone, the zone id playing no part. The real zone rules follow the zone when the system
+    // knows it, and otherwise show the typed offset from UTC, any quarter hour from -12 to
+    // +14. A typed number off those (5.6, -13, 15) is no zone on earth and, as an offset
+    // outside the catalogue does by design, shows nothing; an offset that is no number counts
+    // as 0, as in the catalogue lookup.
+    CityTime customCity(const Offset &typed, const QByteArray &zoneId = {}) const;
 
 private:
     CityTime fixedOffset(double zone) const;
@@ -48,6 +58,10 @@ private:
 
 // "UTC+9", "UTC+5.5", "UTC−3.5" (with the minus sign U+2212), "UTC+0".
 QString utcOffsetText(int offsetSeconds);
+
+// An offset as a user types it into an offset box, decimal hours with the ASCII sign: "9",
+// "-7", "5.75", "-3.5", "0". A number that the offset reading takes back unchanged.
+QString typedOffsetText(int offsetSeconds);
 
 // A city's tooltip and accessible description: its whole name, its offset from UTC and
 // whether summer time is in effect, one per line; lines that are not known are left out.

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "city_clock.h"
+#include "settings.h"
 #include "time_zone_override.h"
 #include "zone_clock.h"
 #include "zone_rules.h"
@@ -44,6 +45,8 @@ private slots:
     void presetsInBothReckonings_data();
     void presetsInBothReckonings();
     void customCityInBothReckonings();
+    void customCityByZoneOrTypedOffset_data();
+    void customCityByZoneOrTypedOffset();
     void fixedOffsetReckoningIsUnchanged();
     void offsetsKeptUntilTheNextTransition();
     void dayRollsAtATransition();
@@ -137,6 +140,88 @@ void TestCityClock::customCityInBothReckonings()
     QCOMPARE(byOffset.utcOffsetSeconds, std::optional<int>(19800));
     QCOMPARE(byOffset.summerTime, std::nullopt); // a typed offset follows no rule
     QCOMPARE(rules.databaseQueries(), 0u);
+}
+
+void TestCityClock::customCityByZoneOrTypedOffset_data()
+{
+    QTest::addColumn<bool>("realZones");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("zoneId");
+    QTest::addColumn<QDateTime>("instant");
+    QTest::addColumn<QString>("shown");     // slot time text; empty: nothing shown
+    QTest::addColumn<int>("offsetMinutes"); // when shown
+    QTest::addColumn<int>("summerTime");    // -1: no rule followed, else 0 or 1
+
+    const QDateTime july = utc("2024-07-15T18:00:00Z");
+    const QDateTime january = utc("2024-01-15T18:00:00Z");
+    const QByteArray denver("America/Denver");
+    // Real zones on: the chosen zone's rules.
+    QTest::newRow("Denver in July")
+        << true << u"-7"_s << denver << july << u"15日 12:00"_s << -6 * 60 << 1;
+    QTest::newRow("Denver in January")
+        << true << u"-7"_s << denver << january << u"15日 11:00"_s << -7 * 60 << 0;
+    QTest::newRow("Kathmandu") << true << u"5.75"_s << QByteArray("Asia/Kathmandu") << july
+                               << u"15日 23:45"_s << 345 << 0;
+    // The zone decides, whatever offset was typed beside it.
+    QTest::newRow("zone over a mistyped offset")
+        << true << u"3"_s << denver << july << u"15日 12:00"_s << -6 * 60 << 1;
+    // A zone the system does not know falls back to the typed offset.
+    QTest::newRow("unknown zone") << true << u"-7"_s << QByteArray("Nowhere/Atlantis") << july
+                                  << u"15日 11:00"_s << -7 * 60 << -1;
+    // Without a zone: the typed offset from UTC, also off the catalogue.
+    QTest::newRow("typed 6.5") << true << u"6.5"_s << QByteArray() << july << u"16日 00:30"_s << 390
+                               << -1;
+    QTest::newRow("typed 12.75") << true << u"12.75"_s << QByteArray() << july << u"16日 06:45"_s
+                                 << 765 << -1;
+    QTest::newRow("typed 14") << true << u"14"_s << QByteArray() << july << u"16日 08:00"_s
+                              << 14 * 60 << -1;
+    QTest::newRow("typed -9.5") << true << u"-9.5"_s << QByteArray() << july << u"15日 08:30"_s
+                                << -570 << -1;
+    QTest::newRow("typed -12") << true << u"-12"_s << QByteArray() << july << u"15日 06:00"_s
+                               << -12 * 60 << -1;
+    QTest::newRow("no number counts as 0")
+        << true << u"abc"_s << QByteArray() << july << u"15日 18:00"_s << 0 << -1;
+    // No zone keeps these: shown as nothing, as an offset outside the catalogue is.
+    QTest::newRow("typed 5.6") << true << u"5.6"_s << QByteArray() << july << QString() << 0 << -1;
+    QTest::newRow("typed -13") << true << u"-13"_s << QByteArray() << july << QString() << 0 << -1;
+    QTest::newRow("typed 14.25") << true << u"14.25"_s << QByteArray() << july << QString() << 0
+                                 << -1;
+    // Real zones off: the catalogue, as designed, the zone playing no part (a computer in
+    // Tokyo, clock zone 9).
+    QTest::newRow("off: Denver in July")
+        << false << u"-7"_s << denver << july << u"15日 11:00"_s << -7 * 60 << -1;
+    QTest::newRow("off: typed 6.5")
+        << false << u"6.5"_s << QByteArray() << july << QString() << 0 << -1;
+    QTest::newRow("off: typed 14 with a zone")
+        << false << u"14"_s << QByteArray("Pacific/Kiritimati") << july << QString() << 0 << -1;
+    QTest::newRow("off: no number counts as 0")
+        << false << u"abc"_s << denver << july << u"15日 18:00"_s << 0 << -1;
+}
+
+void TestCityClock::customCityByZoneOrTypedOffset()
+{
+    QFETCH(bool, realZones);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, zoneId);
+    QFETCH(QDateTime, instant);
+    QFETCH(QString, shown);
+    QFETCH(int, offsetMinutes);
+    QFETCH(int, summerTime);
+    const TimeZoneOverride tokyo("Asia/Tokyo");
+    ZoneRules rules;
+    const CityClock clock =
+        realZones ? CityClock(instant, rules) : CityClock(localAt(instant), 9.0);
+    const CityTime t = clock.customCity(Offset{readNumber(typed)}, zoneId);
+    QCOMPARE(slotText(t), shown);
+    if (shown.isEmpty()) {
+        QCOMPARE(t.utcOffsetSeconds, std::nullopt);
+        return;
+    }
+    QCOMPARE(t.utcOffsetSeconds, std::optional<int>(offsetMinutes * 60));
+    QCOMPARE(t.summerTime, summerTime < 0 ? std::nullopt : std::optional<bool>(summerTime == 1));
+    // Off, the new call is the designed one for every catalogue zone.
+    if (!realZones)
+        QCOMPARE(slotText(clock.custom(*lookupZone(typed))), shown);
 }
 
 void TestCityClock::fixedOffsetReckoningIsUnchanged()
@@ -242,20 +327,24 @@ void TestCityClock::utcOffsetTexts_data()
 {
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << 0 << u"UTC+0"_s;
-    QTest::newRow("whole") << 7200 << u"UTC+2"_s;
-    QTest::newRow("half") << 19800 << u"UTC+5.5"_s;
-    QTest::newRow("quarter") << 20700 << u"UTC+5.75"_s;
-    QTest::newRow("negative half") << -12600 << u"UTC\u22123.5"_s;
-    QTest::newRow("negative two digits") << -36000 << u"UTC\u221210"_s;
-    QTest::newRow("odd seconds") << 33539 << u"UTC+9.32"_s;
+    QTest::addColumn<QString>("typed"); // as an offset box takes it
+    QTest::newRow("zero") << 0 << u"UTC+0"_s << u"0"_s;
+    QTest::newRow("whole") << 7200 << u"UTC+2"_s << u"2"_s;
+    QTest::newRow("half") << 19800 << u"UTC+5.5"_s << u"5.5"_s;
+    QTest::newRow("quarter") << 20700 << u"UTC+5.75"_s << u"5.75"_s;
+    QTest::newRow("negative half") << -12600 << u"UTC\u22123.5"_s << u"-3.5"_s;
+    QTest::newRow("negative two digits") << -36000 << u"UTC\u221210"_s << u"-10"_s;
+    QTest::newRow("fourteen") << 50400 << u"UTC+14"_s << u"14"_s;
+    QTest::newRow("odd seconds") << 33539 << u"UTC+9.32"_s << u"9.32"_s;
 }
 
 void TestCityClock::utcOffsetTexts()
 {
     QFETCH(int, seconds);
     QFETCH(QString, text);
+    QFETCH(QString, typed);
     QCOMPARE(utcOffsetText(seconds), text);
+    QCOMPARE(typedOffsetText(seconds), typed);
 }
 
 void TestCityClock::hints_data()

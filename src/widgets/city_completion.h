@@ -1,0 +1,76 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// A list of matching cities under a name box, as the user types: Down and Up move in it,
+// Enter or a click chooses, Esc closes it and leaves the typed text. The box keeps the
+// keyboard focus and the input method its keys; the list opens on committed text only, never
+// while a pre-edit is open.
+//
+//     auto *completion = new CityCompletion(nameBox, worldCityFinder(clock));
+//     connect(completion, &CityCompletion::chosen, this, [](const WorldCity &city) { ... });
+
+#include "world_cities.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAbstractItemView;
+class QCompleter;
+class QLineEdit;
+class QStandardItemModel;
+
+namespace orvanta {
+
+class Clock;
+
+// One line of the list: what it shows and the city it stands for.
+struct CityMatch
+{
+    QString text; // "デンバー  UTC−7"
+    WorldCity city;
+};
+
+// The matches for the box's text, best first.
+using CityMatchFinder = std::function<QList<CityMatch>(const QString &typed)>;
+
+// The world's cities (WorldCities::shared(), built at the first call), at most `limit` of
+// them, each with its offset at the clock's instant.
+CityMatchFinder worldCityFinder(const Clock &clock, int limit = 12);
+
+class CityCompletion final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Attaches to `box` and lives as long as it. The finder is first asked, and the list
+    // built, at the first keystroke into the box.
+    CityCompletion(QLineEdit *box, CityMatchFinder finder);
+
+    // The list under the box; none before the first keystroke.
+    QAbstractItemView *list() const;
+
+signals:
+    // A city was chosen from the list; the box now holds its name.
+    void chosen(const orvanta::WorldCity &city);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onTextEdited(const QString &text);
+    void choose(int row);
+    void hideList();
+
+    QLineEdit *m_box;
+    CityMatchFinder m_finder;
+    QCompleter *m_completer = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    QList<WorldCity> m_shown;
+    bool m_preeditOpen = false;
+};
+
+} // namespace orvanta

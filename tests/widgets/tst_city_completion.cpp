@@ -1,0 +1,292 @@
+// SPDX-FileCopyrightText: 2026 Orvanta developers
+// SPDX-License-Identifier: MIT
+#include "city_completion.h"
+#include "clock.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace orvanta;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Summer in Denver.
+const QDateTime kJuly(QDate(2024, 7, 15), QTime(18, 0), Qt::UTC);
+
+void preedit(QLineEdit *box, const QString &composing)
+{
+    QInputMethodEvent event(composing, {});
+    QApplication::sendEvent(box, &event);
+}
+
+void commit(QLineEdit *box, const QString &text, const QString &composingAfter = {})
+{
+    QInputMethodEvent event(composingAfter, {});
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
+}
+
+QString row(QAbstractItemView *list, int r)
+{
+    return list->model()->index(r, 0).data().toString();
+}
+
+} // namespace
+
+class TestCityCompletion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void typingShowsMatches_data();
+    void typingShowsMatches();
+    void committedTextShowsMatches();
+    void preeditOpensNothing();
+    void preeditClosesTheList();
+    void downAndEnterChoose_data();
+    void downAndEnterChoose();
+    void upFromTheBoxTakesTheLast();
+    void clickChooses();
+    void escapeKeepsTheText();
+    void noMatchesNoList();
+    void textFromCodeOpensNothing();
+
+private:
+    // Keys as the window system delivers them: to the open list while it is shown.
+    void press(Qt::Key key) { QTest::keyClick(m_window->windowHandle(), key); }
+    // Typed a character a key, without an input method (a kana keyboard layout).
+    static void type(const QString &text)
+    {
+        for (QChar c : text) {
+            QWidget *target = QApplication::activePopupWidget();
+            QTest::sendKeyEvent(QTest::Click, target ? target : QApplication::focusWidget(),
+                                Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::qWait(30);
+        }
+    }
+    // The list once the window system has shown it and delivered what showing it brings
+    // (the popup's activation, its first paint); none if it is not shown.
+    QAbstractItemView *shownList() const
+    {
+        QAbstractItemView *list = m_completion->list();
+        if (!list || !list->isVisible())
+            return nullptr;
+        if (!QTest::qWaitForWindowExposed(list))
+            return nullptr;
+        QTest::qWait(50);
+        return list->isVisible() ? list : nullptr;
+    }
+
+    FixedClock m_clock{kJuly};
+    std::unique_ptr<QWidget> m_window;
+    QLineEdit *m_box = nullptr;
+    CityCompletion *m_completion = nullptr;
+    int m_finds = 0;
+};
+
+void TestCityCompletion::init()
+{
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_window.get());
+    m_box = new QLineEdit;
+    layout->addWidget(m_box);
+    m_finds = 0;
+    m_completion =
+        new CityCompletion(m_box, [this, finder = worldCityFinder(m_clock)](const QString &typed) {
+            ++m_finds;
+            return finder(typed);
+        });
+    m_window->show();
+    m_box->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), m_box);
+}
+
+void TestCityCompletion::cleanup()
+{
+    m_window.reset();
+}
+
+void TestCityCompletion::typingShowsMatches_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("first");
+
+    QTest::newRow("hiragana") << u"でんばー"_s << u"デンバー  UTC\u22126"_s;
+    QTest::newRow("half-width katakana") << u"ﾃﾞﾝﾊﾞｰ"_s << u"デンバー  UTC\u22126"_s;
+    QTest::newRow("a middle part") << u"まんず"_s << u"カトマンズ  UTC+5.75"_s;
+    QTest::newRow("Yangon") << u"やんごん"_s << u"ヤンゴン  UTC+6.5"_s;
+}
+
+void TestCityCompletion::typingShowsMatches()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, first);
+    // Nothing is built for a box that is only made.
+    QCOMPARE(m_completion->list(), nullptr);
+    QCOMPARE(m_finds, 0);
+    type(typed);
+    QAbstractItemView *list = shownList();
+    QVERIFY(list);
+    QCOMPARE(row(list, 0), first);
+    QCOMPARE(list->accessibleName(), u"都市の候補"_s);
+    // Under the box (its lower frame line may lie beneath), at its left edge.
+    const QPoint listTop = list->mapToGlobal(QPoint(0, 0));
+    QVERIFY(listTop.y() > m_box->mapToGlobal(m_box->rect().center()).y());
+    QCOMPARE(listTop.x(), m_box->mapToGlobal(QPoint(0, 0)).x());
+    // The box keeps the focus and the typed text.
+    QCOMPARE(QApplication::focusWidget(), m_box);
+    QCOMPARE(m_box->text(), typed);
+}
+
+void TestCityCompletion::committedTextShowsMatches()
+{
+    // An input method that commits "でん" and goes on composing "ば": nothing until the
+    // composition ends.
+    commit(m_box, u"でん"_s, u"ば"_s);
+    QVERIFY(!shownList());
+    commit(m_box, u"ばー"_s);
+    QCOMPARE(m_box->text(), u"でんばー"_s);
+    QAbstractItemView *list = shownList();
+    QVERIFY(list);
+    QCOMPARE(row(list, 0), u"デンバー  UTC\u22126"_s);
+    QCOMPARE(QApplication::focusWidget(), m_box);
+}
+
+void TestCityCompletion::preeditOpensNothing()
+{
+    preedit(m_box, u"でんばー"_s);
+    QCOMPARE(m_completion->list(), nullptr);
+    QCOMPARE(m_finds, 0);
+    QCOMPARE(QApplication::focusWidget(), m_box);
+    // Cancelled: still nothing.
+    preedit(m_box, QString());
+    QCOMPARE(m_completion->list(), nullptr);
+    QCOMPARE(m_box->text(), QString());
+}
+
+void TestCityCompletion::preeditClosesTheList()
+{
+    type(u"でんば"_s);
+    QVERIFY(shownList());
+    // Composing again: the input method's candidates take Down, Enter and Esc.
+    preedit(m_box, u"ー"_s);
+    QVERIFY(!shownList());
+    QCOMPARE(QApplication::focusWidget(), m_box);
+    commit(m_box, u"ー"_s);
+    QVERIFY(shownList());
+}
+
+void TestCityCompletion::downAndEnterChoose_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("hiragana") << u"でんばー"_s;
+    // The line's own beginning: still nothing is chosen before Down.
+    QTest::newRow("the entry's first letters") << u"デンバー"_s;
+}
+
+void TestCityCompletion::downAndEnterChoose()
+{
+    QFETCH(QString, typed);
+    QSignalSpy chosen(m_completion, &CityCompletion::chosen);
+    type(typed);
+    QVERIFY(shownList());
+    press(Qt::Key_Down);
+    // Moving in the list leaves the typed text until a city is chosen.
+    QCOMPARE(m_box->text(), typed);
+    press(Qt::Key_Return);
+    QCOMPARE(chosen.size(), 1);
+    const auto city = chosen.at(0).at(0).value<WorldCity>();
+    QCOMPARE(city.name, u"デンバー"_s);
+    QCOMPARE(city.zoneId, QByteArray("America/Denver"));
+    QCOMPARE(city.offsetText, u"-7"_s);
+    QCOMPARE(m_box->text(), u"デンバー"_s);
+    QVERIFY(!shownList());
+    QCOMPARE(QApplication::focusWidget(), m_box);
+}
+
+void TestCityCompletion::upFromTheBoxTakesTheLast()
+{
+    QSignalSpy chosen(m_completion, &CityCompletion::chosen);
+    type(u"さん"_s);
+    QAbstractItemView *list = shownList();
+    QVERIFY(list);
+    const int count = list->model()->rowCount();
+    QVERIFY(count > 2);
+    const QString last = row(list, count - 1);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    QCOMPARE(list->currentIndex().row(), 0);
+    press(Qt::Key_Up); // out of the list at the top, in again at the bottom
+    press(Qt::Key_Up);
+    QCOMPARE(list->currentIndex().row(), count - 1);
+    press(Qt::Key_Enter);
+    QCOMPARE(chosen.size(), 1);
+    QVERIFY(last.startsWith(chosen.at(0).at(0).value<WorldCity>().name + u"  "_s));
+}
+
+void TestCityCompletion::clickChooses()
+{
+    QSignalSpy chosen(m_completion, &CityCompletion::chosen);
+    type(u"まんず"_s);
+    QAbstractItemView *list = shownList();
+    QVERIFY(list);
+    const QModelIndex first = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.at(0).at(0).value<WorldCity>().zoneId, QByteArray("Asia/Kathmandu"));
+    QCOMPARE(m_box->text(), u"カトマンズ"_s);
+    QVERIFY(!shownList());
+}
+
+void TestCityCompletion::escapeKeepsTheText()
+{
+    QSignalSpy chosen(m_completion, &CityCompletion::chosen);
+    type(u"でんば"_s);
+    QVERIFY(shownList());
+    press(Qt::Key_Down);
+    press(Qt::Key_Escape);
+    QVERIFY(!shownList());
+    QCOMPARE(m_box->text(), u"でんば"_s);
+    QCOMPARE(chosen.size(), 0);
+    QCOMPARE(QApplication::focusWidget(), m_box);
+    // Typing on opens it again.
+    type(u"ー"_s);
+    QVERIFY(shownList());
+}
+
+void TestCityCompletion::noMatchesNoList()
+{
+    type(u"でん"_s);
+    QVERIFY(shownList());
+    type(u"ぽぽ"_s);
+    QVERIFY(!shownList());
+    // Emptied by hand: nothing to show.
+    m_box->clear();
+    type(u"で"_s);
+    QVERIFY(shownList());
+    QTest::keyClick(m_box, Qt::Key_Backspace);
+    QCOMPARE(m_box->text(), QString());
+    QVERIFY(!shownList());
+}
+
+void TestCityCompletion::textFromCodeOpensNothing()
+{
+    m_box->setText(u"デンバー"_s);
+    QCOMPARE(m_finds, 0);
+    QCOMPARE(m_completion->list(), nullptr);
+}
+
+QTEST_MAIN(TestCityCompletion)
+#include "tst_city_completion.moc"
