@@ -4,6 +4,7 @@
 
 #include "artwork.h"
 #include "city_clock.h"
+#include "city_completion.h"
 #include "city_dialog_access.h"
 #include "city_dialog_layout.h"
 #include "clock.h"
@@ -128,6 +129,18 @@ void CityDialog::buildControls()
             (offset ? QStringLiteral("%1の時差") : QStringLiteral("%1の都市名")).arg(c.owner));
         setBoxReadOnly(box, false);
         m_texts[c.number] = box;
+    }
+    // Every custom city's name box offers the world's cities as the user types; the clock
+    // zone's is a name of the user's own.
+    for (const form2::TextBox &c : form2::kTextBoxes) {
+        if (c.entry != form2::Entry::Name || c.number == form2::kClockZoneNameBox)
+            continue;
+        auto *completion = new CityCompletion(m_texts[c.number], worldCityFinder(m_clock));
+        connect(completion, &CityCompletion::chosen, &m_choices,
+                [this, n = c.number](const WorldCity &city) {
+                    m_choices.chooseCity(n, city.name, city.offsetText,
+                                         QString::fromLatin1(city.zoneId));
+                });
     }
 
     {

@@ -398,8 +398,7 @@ CityTime MainWindow::slotTime(int slot, const CityClock &zones) const
         return {};
     if (*row != kCustomRow)
         return zones.preset(slotPreset(slot, *row));
-    const std::optional<double> zone = m_settings.slotOffset(slot).zone();
-    return zone ? zones.custom(*zone) : CityTime{};
+    return zones.customCity(m_settings.slotOffset(slot), m_settings.slotZone(slot).toLatin1());
 }
 
 void MainWindow::tick()
@@ -420,8 +419,10 @@ MainWindow::PopupTexts MainWindow::popupTexts(int popup, const CityClock &zones)
     if (choice.value == kPopupPreset)
         return textsOf(zones.preset(popupPreset(popup)));
     if (choice.value == kPopupCustom) {
-        if (const std::optional<double> zone = m_settings.popupOffset(popup).zone())
-            return textsOf(zones.custom(*zone));
+        const CityTime city =
+            zones.customCity(m_settings.popupOffset(popup), m_settings.popupZone(popup).toLatin1());
+        if (city.time)
+            return textsOf(city);
     }
     // No zone to show: the stored offset itself stands on the time line.
     return {QString(), m_settings.popupOffsetText(popup), {}};
