@@ -254,9 +254,16 @@ void TestRealZones::customCitiesFromUtc()
     realZonesItem()->trigger();
     QCOMPARE(m_window->timeBox(5)->text(), u"15日 15:12"_s); // 09:42 UTC + 5.5
     QCOMPARE(popupLine(1, 3), u"PM 03:12:00"_s);
-    // Outside the catalogue there is still nothing to show.
+    // From UTC any quarter hour from -12 to +14 is a zone somewhere; off them, nothing.
     store(keys::slotOffset(5), u"14"_s);
     m_window->tick();
+    QCOMPARE(m_window->timeBox(5)->text(), u"15日 23:42"_s);
+    store(keys::slotOffset(5), u"5.6"_s);
+    m_window->tick();
+    QCOMPARE(m_window->timeBox(5)->text(), QString());
+    // The fixed offsets keep to the catalogue, where 14 is not.
+    store(keys::slotOffset(5), u"14"_s);
+    realZonesItem()->trigger();
     QCOMPARE(m_window->timeBox(5)->text(), QString());
 }
 
