@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // Weeks on a desktop, compressed: 100,000 ticks of the main window (27.8 hours at one a
-// second) with custom cities, popups and the hidden city dialog, then 1,000 rounds of
+// second) with custom cities, popups and the city dialog's choices, then 1,000 rounds of
 // opening and closing the dialog, then the ticks again. Resident memory (VmRSS and Pss) and
 // the heap in use are read after a warm-up and after each phase; a leak shows as growth that
 // repeats with every phase, noise does not.

@@ -294,7 +294,7 @@ QList<bool> takesInputMethod(QLineEdit *box)
 void TestDialogLayout::inputMethodOnlyInNameBoxes_data()
 {
     QTest::addColumn<int>("state");
-    QTest::newRow("created hidden by the start") << int(Created);
+    QTest::newRow("the start's choices, window hidden") << int(Created);
     QTest::newRow("opened: clock zone locked") << int(Locked);
     QTest::newRow("変更") << int(Unlocked);
     QTest::newRow("変更 twice") << int(UnlockedTwice);

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 
-// The city dialog's life: created hidden, opened, filled from the store by its load step
-// and its opening sequence, and closed.
+// The city dialog's life: its window built hidden on the loaded choices, opened, filled from
+// the store by its load step and its opening sequence, and closed.
 
 #include "city_dialog_layout.h"
 #include "dialog_fixture.h"
@@ -76,6 +76,7 @@ void TestDialogOpening::life()
     QPointer<CityDialog> watch(first);
     first->command(form2::kCloseButton)->click(); // "終了"
     QCOMPARE(host.existing(), nullptr);
+    QVERIFY(!m_window->choices().isLoaded()); // typed text goes with them
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watch.isNull());
 
