@@ -78,6 +78,15 @@ cities=$(wait_for "都市の選択")
 xdotool windowmove "$cities" 20 20
 shoot "$cities" city-dialog.png
 
+# The world's cities under slot 1's name box as the user types: its custom city (Option5),
+# then the name (Text2).
+xdotool mousemove --window "$cities" 24 134 click 1
+xdotool mousemove --window "$cities" 88 161 click 1
+sleep 0.3
+xdotool type --delay 120 "でんばー"
+shoot_with_popups "$cities" city-completion.png
+xdotool key Escape # the list closes, the dialog stays
+
 xdotool windowactivate --sync "$main" key alt+F4
 wait $app
 

@@ -7,6 +7,9 @@
 // keyboard focus and the input method its keys; the list opens on committed text only, never
 // while a pre-edit is open.
 //
+// The list is a window that grabs neither the mouse nor the keyboard: a click beside it lands
+// where it is aimed at once, and the list closes as the box loses the focus.
+//
 //     auto *completion = new CityCompletion(nameBox, worldCityFinder(clock));
 //     connect(completion, &CityCompletion::chosen, this, [](const WorldCity &city) { ... });
 
@@ -14,14 +17,17 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class QAbstractItemView;
-class QCompleter;
+class QKeyEvent;
 class QLineEdit;
-class QStandardItemModel;
+class QListView;
+class QStringListModel;
+class QWidget;
 
 namespace orvanta {
 
@@ -62,13 +68,20 @@ protected:
 
 private:
     void onTextEdited(const QString &text);
+    bool showMatches(const QString &text);
+    void placeList();
+    bool listShown() const;
+    bool handleKey(QKeyEvent *event);
+    void move(int step);
     void choose(int row);
     void hideList();
 
     QLineEdit *m_box;
     CityMatchFinder m_finder;
-    QCompleter *m_completer = nullptr;
-    QStandardItemModel *m_model = nullptr;
+    QListView *m_list = nullptr;
+    QStringListModel *m_model = nullptr;
+    // The window the box stands in, watched for moving and hiding.
+    QPointer<QWidget> m_window;
     QList<WorldCity> m_shown;
     bool m_preeditOpen = false;
 };

@@ -5,11 +5,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -39,6 +40,16 @@ QString row(QAbstractItemView *list, int r)
     return list->model()->index(r, 0).data().toString();
 }
 
+// A window that notes the keys its boxes leave to it, as a dialog's Esc would close it.
+class KeyCountingWindow final : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys.append(event->key()); }
+};
+
 } // namespace
 
 class TestCityCompletion : public QObject
@@ -58,6 +69,13 @@ private slots:
     void upFromTheBoxTakesTheLast();
     void clickChooses();
     void escapeKeepsTheText();
+    void unusedKeysReachTheWindow_data();
+    void unusedKeysReachTheWindow();
+    void tabMovesOn_data();
+    void tabMovesOn();
+    void clickBesideTakesTheFocus();
+    void windowClosesTheList_data();
+    void windowClosesTheList();
     void noMatchesNoList();
     void textFromCodeOpensNothing();
 
@@ -88,18 +106,21 @@ private:
     }
 
     FixedClock m_clock{kJuly};
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<KeyCountingWindow> m_window;
     QLineEdit *m_box = nullptr;
+    QLineEdit *m_beside = nullptr; // the next box in the window, as an offset box is
     CityCompletion *m_completion = nullptr;
     int m_finds = 0;
 };
 
 void TestCityCompletion::init()
 {
-    m_window = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(m_window.get());
+    m_window = std::make_unique<KeyCountingWindow>();
+    auto *layout = new QHBoxLayout(m_window.get());
     m_box = new QLineEdit;
+    m_beside = new QLineEdit;
     layout->addWidget(m_box);
+    layout->addWidget(m_beside);
     m_finds = 0;
     m_completion =
         new CityCompletion(m_box, [this, finder = worldCityFinder(m_clock)](const QString &typed) {
@@ -248,6 +269,7 @@ void TestCityCompletion::clickChooses()
     QCOMPARE(chosen.at(0).at(0).value<WorldCity>().zoneId, QByteArray("Asia/Kathmandu"));
     QCOMPARE(m_box->text(), u"カトマンズ"_s);
     QVERIFY(!shownList());
+    QCOMPARE(QApplication::focusWidget(), m_box);
 }
 
 void TestCityCompletion::escapeKeepsTheText()
@@ -264,6 +286,88 @@ void TestCityCompletion::escapeKeepsTheText()
     // Typing on opens it again.
     type(u"ー"_s);
     QVERIFY(shownList());
+}
+
+void TestCityCompletion::unusedKeysReachTheWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses"); // until the window has one
+    // The first closes the list, the second closes a dialog.
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << 2;
+    // No row current: the typed text stands, as a dialog's Enter takes it.
+    QTest::newRow("Return") << int(Qt::Key_Return) << 1;
+}
+
+void TestCityCompletion::unusedKeysReachTheWindow()
+{
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    QSignalSpy chosen(m_completion, &CityCompletion::chosen);
+    type(u"でんば"_s);
+    QVERIFY(shownList());
+    for (int i = 0; i < presses; ++i) {
+        QCOMPARE(m_window->keys.count(key), 0);
+        press(Qt::Key(key));
+        QVERIFY(!shownList());
+    }
+    QCOMPARE(m_window->keys.count(key), 1);
+    QCOMPARE(m_box->text(), u"でんば"_s);
+    QCOMPARE(chosen.size(), 0);
+}
+
+void TestCityCompletion::tabMovesOn_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Tab") << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+Tab") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void TestCityCompletion::tabMovesOn()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    type(u"でんば"_s);
+    QVERIFY(shownList());
+    press(Qt::Key_Down);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab, modifiers);
+    QVERIFY(!shownList());
+    QCOMPARE(QApplication::focusWidget(), m_beside);
+    QCOMPARE(m_box->text(), u"でんば"_s);
+}
+
+void TestCityCompletion::clickBesideTakesTheFocus()
+{
+    type(u"ろんどん"_s);
+    QVERIFY(shownList());
+    // Through the window, as the window system delivers it: a list that grabbed the mouse
+    // would take this press and spend it on closing itself.
+    const QPoint beside = m_beside->mapTo(m_window.get(), m_beside->rect().center());
+    QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, {}, beside);
+    QCOMPARE(QApplication::focusWidget(), m_beside);
+    QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, {}, beside);
+    QVERIFY(!shownList());
+    // What is typed next goes into the box clicked.
+    type(u"5.75"_s);
+    QCOMPARE(m_beside->text(), u"5.75"_s);
+    QCOMPARE(m_box->text(), u"ろんどん"_s);
+}
+
+void TestCityCompletion::windowClosesTheList_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::newRow("moved") << false;
+    QTest::newRow("hidden") << true;
+}
+
+void TestCityCompletion::windowClosesTheList()
+{
+    QFETCH(bool, hide);
+    type(u"でんば"_s);
+    QVERIFY(shownList());
+    if (hide)
+        m_window->hide();
+    else
+        m_window->move(m_window->pos() + QPoint(40, 30));
+    QTRY_VERIFY(!m_completion->list()->isVisible());
 }
 
 void TestCityCompletion::noMatchesNoList()
