@@ -4,6 +4,7 @@
 #include "clock.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
@@ -11,6 +12,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <memory>
 
@@ -78,6 +82,7 @@ private slots:
     void windowClosesTheList();
     void noMatchesNoList();
     void textFromCodeOpensNothing();
+    void screenReaderHearsTheLineMovedTo();
 
 private:
     // Keys as the window system delivers them: to the open list while it is shown.
@@ -390,6 +395,39 @@ void TestCityCompletion::textFromCodeOpensNothing()
     m_box->setText(u"デンバー"_s);
     QCOMPARE(m_finds, 0);
     QCOMPARE(m_completion->list(), nullptr);
+}
+
+// What the accessibility bridge is told while the keys move in the list.
+namespace {
+QStringList g_heard;
+void hear(QAccessibleEvent *event)
+{
+    // The line, as the bridge reads it: the event's interface is the list's child.
+    if (event->type() != QAccessible::Focus || event->child() < 0 ||
+        event->object()->objectName() != u"cityCompletionList"_s)
+        return;
+    if (QAccessibleInterface *line = event->accessibleInterface())
+        g_heard << line->text(QAccessible::Name);
+}
+} // namespace
+
+void TestCityCompletion::screenReaderHearsTheLineMovedTo()
+{
+    // As a screen reader's bridge turns it on; the handler stands in for the bridge.
+    QPlatformAccessibility *bridge = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(bridge);
+    bridge->setActive(true);
+    QAccessible::installUpdateHandler(hear);
+    g_heard.clear();
+    type(u"でんばー"_s);
+    QAbstractItemView *list = shownList();
+    QVERIFY(list);
+    press(Qt::Key_Down);
+    QAccessible::installUpdateHandler(nullptr);
+    bridge->setActive(false);
+    QCOMPARE(g_heard, QStringList{row(list, 0)});
+    QVERIFY(g_heard.value(0).startsWith(u"デンバー"_s));
+    QCOMPARE(QApplication::focusWidget(), m_box); // the keys stay with the box
 }
 
 QTEST_MAIN(TestCityCompletion)
