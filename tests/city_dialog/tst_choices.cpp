@@ -187,6 +187,10 @@ void TestChoices::restore_data()
                Pairs{u"tiiki3=5"_s, u"text5=5.5"_s, u"text6=ニューデリー"_s}
         << mapCalls + QStringList{u"name 3 ニューデリー"_s} << QList<int>{0, 0, 0}
         << Pairs{u"5=5.5"_s, u"6=ニューデリー"_s};
+    // Nothing stored for the custom city: the name box takes the empty text, not its old name.
+    QTest::newRow("a custom slot with nothing stored")
+        << base + Pairs{u"pop1=4"_s, u"pop2=4"_s, u"pop3=4"_s} + noRows + Pairs{u"tiiki4=5"_s}
+        << mapCalls + QStringList{u"name 4 "_s} << QList<int>{0, 0, 0} << Pairs{u"7="_s, u"8="_s};
     QTest::newRow("no number: the first row")
         << base + noRows + Pairs{u"pop1=4"_s, u"pop2=4"_s, u"pop3=4"_s, u"tiiki2=zwei"_s}
         << mapCalls + QStringList{u"name 2 ベルリン"_s} << QList<int>{0, 0, 0} << Pairs();
