@@ -208,7 +208,7 @@ void TestRealZones::timesInBothReckonings_data()
         << QByteArray("Europe/Berlin") << kSummerUtc << 5 << u"15日 11:42"_s << u"15日 18:42"_s;
     QTest::newRow("London from Berlin")
         << QByteArray("Europe/Berlin") << kSummerUtc << 1 << u"15日 02:42"_s << u"15日 10:42"_s;
-    // A computer keeping UTC, the case from the report.
+    // A computer keeping UTC, as servers and many virtual machines do.
     QTest::newRow("London from UTC")
         << QByteArray("UTC") << QDateTime(QDate(2024, 7, 15), QTime(18, 42), Qt::UTC) << 1
         << u"15日 09:42"_s << u"15日 19:42"_s;
