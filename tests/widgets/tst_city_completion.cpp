@@ -422,6 +422,9 @@ void TestCityCompletion::screenReaderHearsTheLineMovedTo()
     type(u"でんばー"_s);
     QAbstractItemView *list = shownList();
     QVERIFY(list);
+    QAccessibleInterface *named = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(named);
+    QCOMPARE(named->text(QAccessible::Name), u"都市の候補"_s);
     press(Qt::Key_Down);
     QAccessible::installUpdateHandler(nullptr);
     bridge->setActive(false);
