@@ -111,8 +111,6 @@ public:
     // "終了": closes the view if it is built, and the choices forget their state.
     void close();
 
-    CityChoices &choices() const { return m_choices; }
-
 private:
     CityDialog *view();
 
