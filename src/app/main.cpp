@@ -68,11 +68,12 @@ int main(int argc, char *argv[])
     if (orvanta::loadToolkitTranslation(qtTexts, QLocale()))
         QCoreApplication::installTranslator(&qtTexts);
 
-    // The toolkit has taken its own options out by now.
-    const orvanta::CommandLine line = orvanta::readCommandLine(app.arguments(), true);
+    // The toolkit has taken its own options out by now: what is left must be ours (a
+    // platform's option, -display under offscreen, is left to judge only here).
+    const orvanta::Language language = orvanta::messageLanguage();
+    const orvanta::CommandLine line = orvanta::readCommandLine(app.arguments(), false, language);
     if (!line.error.isEmpty()) {
-        std::fprintf(stderr, "orvanta: %s\n%s\n", qPrintable(line.error),
-                     "Try 'orvanta --help' for the options.");
+        std::fputs(orvanta::commandLineErrorText(line, language).toLocal8Bit().constData(), stderr);
         return 1;
     }
 
