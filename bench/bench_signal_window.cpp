@@ -153,12 +153,12 @@ int main(int argc, char *argv[])
             windows.push_back(seen);
     }
     std::sort(windows.begin(), windows.end());
-    std::printf("From the spawn's return to SIGTERM, SIGHUP and SIGINT caught (%zu of %d starts):\n",
-                windows.size(), starts);
+    std::printf(
+        "From the spawn's return to SIGTERM, SIGHUP and SIGINT caught (%zu of %d starts):\n",
+        windows.size(), starts);
     if (!windows.empty())
-        std::printf("  min %.0f us, median %.0f us, 90th %.0f us, max %.0f us\n\n",
-                    windows.front(), median(windows), windows[windows.size() * 9 / 10],
-                    windows.back());
+        std::printf("  min %.0f us, median %.0f us, 90th %.0f us, max %.0f us\n\n", windows.front(),
+                    median(windows), windows[windows.size() * 9 / 10], windows.back());
 
     std::printf("SIGTERM after a delay: starts ended with status 0 / killed by the signal\n");
     for (int delay : {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 10000, 15000}) {

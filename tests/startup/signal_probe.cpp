@@ -6,9 +6,9 @@
 // ORVANTA_SIGNAL_PROBE which of SIGTERM, SIGHUP and SIGINT already have a handler ("1") and
 // which have none ("0").
 
-#include <fcntl.h>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 [[gnu::constructor]] static void probe()
