@@ -12,6 +12,11 @@ class QTranslator;
 
 namespace orvanta {
 
+// The language of everything the program prints: Japanese under a Japanese locale (the first
+// of LC_ALL, LC_MESSAGES and LANG that is set names one), English under any other.
+enum class Language { English, Japanese };
+Language messageLanguage();
+
 // What the command line asks for.
 struct CommandLine
 {
@@ -22,14 +27,19 @@ struct CommandLine
 };
 
 // Reads the arguments, the program's name first. While the toolkit's own options (-platform,
-// -style, ...) are still among them, pass `strict` false: unknown options are then no error.
-CommandLine readCommandLine(const QStringList &arguments, bool strict);
+// -style, ...) are still among them, pass `toolkitOptions` true: they and their values are
+// then left alone. A mistake is said in `language`, the argument echoed as it was typed.
+CommandLine readCommandLine(const QStringList &arguments, bool toolkitOptions,
+                            Language language = Language::English);
 
-QString helpText();
+QString helpText(Language language = Language::English);
 QString versionText();
 
-// Answers --help and --version before any display is opened, printing to stdout. Returns the
-// exit status when the program must end here.
+// The two lines printed on standard error for a mistake in the command line.
+QString commandLineErrorText(const CommandLine &line, Language language);
+
+// Answers --help and --version (on stdout) and a mistake (on stderr) before any display is
+// sought. Returns the exit status when the program must end here.
 std::optional<int> answerWithoutDisplay(int argc, char *argv[]);
 
 // Qt's own texts (the line edits' context menu, the command line's headings) in the user's
@@ -38,7 +48,7 @@ bool loadToolkitTranslation(QTranslator &translator, const QLocale &locale);
 
 // The one line printed when no display can be opened.
 QString noDisplayMessage(const QByteArray &platform, const QByteArray &x11Display,
-                         const QByteArray &waylandDisplay);
+                         const QByteArray &waylandDisplay, Language language = Language::English);
 
 // From its construction until its destruction (around the application object's), a display
 // that cannot be opened ends the program with noDisplayMessage() and status 1, instead of

@@ -23,12 +23,25 @@
 #include <memory>
 #include <thread>
 
+namespace {
+
+// A polite kill, a closed terminal or Ctrl+C ends the program with status 0 from the first
+// instant: at once until the watcher in main() is in place, then as "終了" does. The loader
+// calls this once it has mapped the libraries, before any of them has run its own start-up
+// (the toolkit's, the C++ library's), so it may use nothing they set up: system calls only.
+void takeSignalsEarly(int, char **, char **)
+{
+    orvanta::SignalWatcher::endAtOnceUntilWatched({SIGTERM, SIGHUP, SIGINT});
+}
+
+// Only an executable's pre-initialisation array runs before its libraries' constructors.
+[[gnu::used, gnu::section(".preinit_array")]] void (*earlySignals)(int, char **,
+                                                                   char **) = takeSignalsEarly;
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    // A polite kill, a closed terminal or Ctrl+C ends the program with status 0 from the
-    // first instant: at once until the watcher below is in place, then as "終了" does.
-    orvanta::SignalWatcher::endAtOnceUntilWatched({SIGTERM, SIGHUP, SIGINT});
-
     if (const std::optional<int> answered = orvanta::answerWithoutDisplay(argc, argv))
         return *answered;
 
@@ -55,11 +68,12 @@ int main(int argc, char *argv[])
     if (orvanta::loadToolkitTranslation(qtTexts, QLocale()))
         QCoreApplication::installTranslator(&qtTexts);
 
-    // The toolkit has taken its own options out by now.
-    const orvanta::CommandLine line = orvanta::readCommandLine(app.arguments(), true);
+    // The toolkit has taken its own options out by now: what is left must be ours (a
+    // platform's option, -display under offscreen, is left to judge only here).
+    const orvanta::Language language = orvanta::messageLanguage();
+    const orvanta::CommandLine line = orvanta::readCommandLine(app.arguments(), false, language);
     if (!line.error.isEmpty()) {
-        std::fprintf(stderr, "orvanta: %s\n%s\n", qPrintable(line.error),
-                     "Try 'orvanta --help' for the options.");
+        std::fputs(orvanta::commandLineErrorText(line, language).toLocal8Bit().constData(), stderr);
         return 1;
     }
 

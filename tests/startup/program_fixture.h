@@ -263,6 +263,8 @@ public:
     }
 
     QString runtimeDir() const { return m_root->filePath(u"runtime"_s); }
+    // The environment that start() gives the program.
+    QProcessEnvironment &environment() { return m_env; }
     QString settingsPath() const { return m_configHome + u"/orva/orva.ini"_s; }
     void writeSettings(const QByteArray &text)
     {
