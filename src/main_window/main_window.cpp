@@ -432,6 +432,8 @@ QDateTime MainWindow::showTimes()
 {
     // One stat a second: a choice another copy or a hand edit stored shows at the next tick.
     m_settings.takeInChanges();
+    // The names follow what another hand stored, as the times do, before anything is shown.
+    m_choices.followStore();
     followStoredDaylight();
     // The fixed-offset reckoning needs the computer's wall time and the clock zone; the real
     // zone rules need only the UTC clock.

@@ -744,8 +744,10 @@ void TestMainWindow::tickShowsAHiddenBoxAgain()
     m_window->cityDialog().access();
     m_window->tick();
     QCOMPARE(popupShown(2), u"hidden"_s);
+    // As another copy's "その他" and "入力" leave the file.
     store(keys::popupChoice(2), choice);
     store(keys::popupOffset(2), u"5.5"_s);
+    store(keys::popupName(2), u"ムンバイ"_s);
     m_window->tick();
     QCOMPARE(popupShown(2), shown);
 }
