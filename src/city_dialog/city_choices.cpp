@@ -153,17 +153,15 @@ void CityChoices::open()
 
 void CityChoices::applySlotChoice(int slot, const StoredCity &stored)
 {
-    StoredCity &known = m_knownSlots[slot];
-    known.choice = stored.choice;
+    // Whatever the row: a custom city kept in the file behind a preset row is no news when
+    // this copy's user chooses "その他" later.
+    m_knownSlots[slot] = stored;
     const std::optional<int> row = stored.choice.matched();
     if (!row)
         return; // the name box keeps its text
     chooseSlotRow(slot, *row);
     if (*row != kCustomRow)
         return;
-    known.offset = stored.offset;
-    known.name = stored.name;
-    known.zone = stored.zone;
     setBoxText(form2::slotOffsetBox(slot), stored.offset);
     showStoredCity(form2::slotNameBox(slot), stored.name, stored.zone);
     m_surface.setSlotName(slot, stored.name);

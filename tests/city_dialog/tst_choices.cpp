@@ -452,13 +452,17 @@ void TestChoices::chosenCityKeepsItsZoneWhileItsName()
 void TestChoices::followTakesInOnlyWhatAnotherHandChanged()
 {
     put({u"option47=true"_s, u"option48=true"_s, u"tiiki1=1"_s, u"tiiki2=5"_s, u"text3=9"_s,
-         u"text4=大阪"_s, u"pop1=2"_s, u"pop2=2"_s, u"pop3=2"_s});
+         u"text4=大阪"_s, u"tiiki3=2"_s, u"text5=3"_s, u"text6=ナイロビ"_s, u"pop1=2"_s,
+         u"pop2=2"_s, u"pop3=2"_s});
     m_choices->restore();
     m_choices->chooseSlotRow(5, 3);
     m_choices->setBoxText(form2::slotNameBox(2), u"神戸"_s); // typed, not entered
+    // "その他" shows the boxes as they are, not the custom city the file has kept.
+    m_choices->chooseSlotRow(3, kCustomRow);
     m_surface.calls.clear();
     m_choices->followStore();
     QCOMPARE(m_surface.calls, QStringList());
+    QCOMPARE(m_choices->boxText(form2::slotNameBox(3)), QString());
 
     SettingsStore other(keys::application());
     other.write(keys::time(), keys::slotChoice(1), u"4"_s);
