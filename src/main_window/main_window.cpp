@@ -62,7 +62,7 @@ void setHintIfChanged(QWidget *box, const QString &hint)
 }
 
 // What a time's tooltip adds while the computer's clock keeps another offset than the clock
-// zone: why every time is off, and where to put it right. Empty while they agree.
+// zone: why every time is off. Empty while they agree.
 QString computerClockNote(const QDateTime &now, const Settings &settings)
 {
     const std::optional<double> zone = settings.clockZone();
