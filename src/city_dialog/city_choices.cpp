@@ -23,7 +23,7 @@ QString captionOfLabel(int number)
 } // namespace
 
 CityChoices::CityChoices(SettingsStore &store, MainWindowSurface &surface)
-    : m_settings(store), m_surface(surface)
+    : m_store(store), m_settings(store), m_surface(surface)
 {
     reset();
 }
@@ -50,6 +50,9 @@ bool CityChoices::access()
     m_loaded = true;
     reset();
     const bool loaded = load();
+    // What the popups account for is the file as loaded, also where the load step ended
+    // early: an outside change is one made after this.
+    m_knownPopups = StoredChoices::read(m_settings).popupCities;
     emit changed();
     return loaded;
 }
@@ -111,20 +114,21 @@ void CityChoices::restore()
     // run by the first access, may have rewritten it. Every step asks for the state afresh: a
     // load step that fails costs only the step that caused it.
     for (int p = 1; p <= kPopupCount; ++p) {
-        withState([&] { setBoxText(form2::popupOffsetBox(p), m_settings.popupOffsetText(p)); });
+        withState([&] {
+            setBoxText(form2::popupOffsetBox(p), m_settings.popupOffsetText(p));
+            m_knownPopups[p].offset = m_settings.popupOffsetText(p);
+        });
         withState([&] {
             showStoredCity(form2::popupNameBox(p), m_settings.popupName(p),
                            m_settings.popupZone(p));
+            m_knownPopups[p].name = m_settings.popupName(p);
+            m_knownPopups[p].zone = m_settings.popupZone(p);
         });
     }
     for (int p = 1; p <= kPopupCount; ++p)
-        withState([&] { applyPopupChoice(p, stored.popupChoices[p]); });
-    for (int k = 1; k <= kSlotCount; ++k) {
-        withState([&] {
-            applySlotChoice(k, stored.slotChoices[k], stored.slotOffsets[k], stored.slotNames[k],
-                            stored.slotZones[k]);
-        });
-    }
+        withState([&] { applyPopupChoice(p, stored.popupCities[p].choice); });
+    for (int k = 1; k <= kSlotCount; ++k)
+        withState([&] { applySlotChoice(k, stored.slotCities[k]); });
 }
 
 void CityChoices::open()
@@ -133,6 +137,9 @@ void CityChoices::open()
     // map flags, and what was stored when "設定" was pressed is what is applied.
     const auto batch = m_settings.batch();
     const StoredChoices stored = StoredChoices::read(m_settings);
+    // The popups' boxes as the file has them now, should another hand have changed them
+    // since the last tick.
+    followStore();
 
     // Every step is guarded. A stored value that cannot be compared opens its branch as if it
     // had matched.
@@ -140,26 +147,83 @@ void CityChoices::open()
     withState([&] { setBoxText(form2::kClockZoneNameBox, m_settings.clockZoneName()); });
     withState([&] { lockClockZone(); });
     withState([&] { applyMapFlags(stored.mapFlags); });
-    for (int k = 1; k <= kSlotCount; ++k) {
-        withState([&] {
-            applySlotChoice(k, stored.slotChoices[k], stored.slotOffsets[k], stored.slotNames[k],
-                            stored.slotZones[k]);
-        });
-    }
+    for (int k = 1; k <= kSlotCount; ++k)
+        withState([&] { applySlotChoice(k, stored.slotCities[k]); });
 }
 
-void CityChoices::applySlotChoice(int slot, const Choice &choice, const QString &offset,
-                                  const QString &name, const QString &zone)
+void CityChoices::applySlotChoice(int slot, const StoredCity &stored)
 {
-    const std::optional<int> row = choice.matched();
+    // Whatever the row: a custom city kept in the file behind a preset row is no news when
+    // this copy's user chooses "その他" later.
+    m_knownSlots[slot] = stored;
+    const std::optional<int> row = stored.choice.matched();
     if (!row)
         return; // the name box keeps its text
     chooseSlotRow(slot, *row);
     if (*row != kCustomRow)
         return;
-    setBoxText(form2::slotOffsetBox(slot), offset);
-    showStoredCity(form2::slotNameBox(slot), name, zone);
-    m_surface.setSlotName(slot, name);
+    setBoxText(form2::slotOffsetBox(slot), stored.offset);
+    showStoredCity(form2::slotNameBox(slot), stored.name, stored.zone);
+    m_surface.setSlotName(slot, stored.name);
+}
+
+void CityChoices::followStore()
+{
+    if (m_followedRevision == m_store.revision())
+        return;
+    m_followedRevision = m_store.revision();
+    const StoredChoices now = StoredChoices::read(m_settings);
+    for (int k = 1; k <= kSlotCount; ++k)
+        followSlot(k, now.slotCities[k]);
+    // Absent, the popups' state is loaded from the file as it is then.
+    if (m_loaded) {
+        for (int p = 1; p <= kPopupCount; ++p)
+            followPopup(p, now.popupCities[p]);
+    }
+}
+
+void CityChoices::followSlot(int slot, const StoredCity &now)
+{
+    StoredCity &known = m_knownSlots[slot];
+    const bool choiceChanged = !sameChoice(now.choice, known.choice);
+    const bool offsetChanged = now.offset != known.offset;
+    const bool cityChanged = now.name != known.name || now.zone != known.zone;
+    known = now;
+    const std::optional<int> row = now.choice.matched();
+    if (!row)
+        return; // as at the restore, the name box keeps its text
+    if (choiceChanged)
+        showSlotRow(slot, *row);
+    // A preset row's hidden boxes keep their text, as they do when this copy chooses it.
+    if (*row != kCustomRow)
+        return;
+    if (choiceChanged || offsetChanged)
+        setBoxText(form2::slotOffsetBox(slot), now.offset);
+    if (choiceChanged || cityChanged) {
+        showStoredCity(form2::slotNameBox(slot), now.name, now.zone);
+        m_surface.setSlotName(slot, now.name);
+    }
+}
+
+void CityChoices::followPopup(int popup, const StoredCity &now)
+{
+    StoredCity &known = m_knownPopups[popup];
+    const bool choiceChanged = !sameChoice(now.choice, known.choice);
+    const bool offsetChanged = now.offset != known.offset;
+    const bool cityChanged = now.name != known.name || now.zone != known.zone;
+    known = now;
+    const std::optional<int> row = now.choice.matched();
+    // The load step fills a popup's boxes whatever its choice; a choice that turns to the
+    // custom city brings the stored one with it, not what the boxes held from before.
+    const bool toCustom = choiceChanged && row == kPopupCustom;
+    if (toCustom || offsetChanged)
+        setBoxText(form2::popupOffsetBox(popup), now.offset);
+    if (toCustom || cityChanged)
+        showStoredCity(form2::popupNameBox(popup), now.name, now.zone);
+    // The boxes on the main window are the tick's, which also leaves them alone when no map
+    // key lets a pass run.
+    if (choiceChanged && row)
+        selectPopupRow(popup, *row);
 }
 
 void CityChoices::applyPopupChoice(int popup, const Choice &choice)
@@ -235,8 +299,14 @@ EmptyBoxes CityChoices::emptyOf(const QString &offset, const QString &name)
 
 void CityChoices::chooseSlotRow(int slot, int row)
 {
-    m_slotRows.at(slot) = row;
     m_settings.setSlotChoice(slot, row);
+    m_knownSlots.at(slot).choice = m_settings.slotChoice(slot);
+    showSlotRow(slot, row);
+}
+
+void CityChoices::showSlotRow(int slot, int row)
+{
+    m_slotRows.at(slot) = row;
     const bool custom = row == kCustomRow;
     if (!custom)
         m_surface.setSlotName(slot, captionOfLabel(form2::slotLabel(slot, row)));
@@ -255,6 +325,10 @@ EmptyBoxes CityChoices::enterSlotCity(int slot)
     m_settings.setSlotCity(slot, offset, name);
     if (const auto zone = zoneToWrite(form2::slotNameBox(slot), m_settings.slotZone(slot)))
         m_settings.setSlotZone(slot, *zone);
+    StoredCity &known = m_knownSlots[slot];
+    known.offset = offset;
+    known.name = name;
+    known.zone = m_settings.slotZone(slot);
     return emptyOf(offset, name);
 }
 
@@ -300,16 +374,16 @@ void CityChoices::chooseMap(int map)
 
 void CityChoices::choosePopupRow(int popup, int row)
 {
-    m_popupRows.at(popup) = row;
     const auto batch = m_settings.batch();
     const int box = popupBox(m_map, popup);
+    StoredCity &known = m_knownPopups.at(popup);
     switch (row) {
     case kPopupHidden:
         m_surface.setPopupBoxVisible(box, false);
         m_settings.setPopupChoice(popup, kPopupHidden);
         m_settings.setPopupCity(popup, QString(), QString());
         dropStoredPopupZone(popup);
-        m_popupEntryShown[popup] = false;
+        known = {m_settings.popupChoice(popup), QString(), QString(), m_settings.popupZone(popup)};
         break;
     case kPopupPreset:
         // Without a map there is no placement to show the city in: nothing happens beyond
@@ -320,17 +394,25 @@ void CityChoices::choosePopupRow(int popup, int row)
         m_settings.setPopupChoice(popup, kPopupPreset);
         m_settings.setPopupCity(popup, QString(), QString());
         dropStoredPopupZone(popup);
+        known = {m_settings.popupChoice(popup), QString(), QString(), m_settings.popupZone(popup)};
         m_surface.setPopupName(box, popupPresetName(popup));
-        m_popupEntryShown[popup] = false;
         break;
     case kPopupCustom:
         // The stored custom city stays as last confirmed; only "入力" stores a new one.
         m_surface.setPopupBoxVisible(box, true);
         m_settings.setPopupChoice(popup, kPopupCustom);
+        known.choice = m_settings.popupChoice(popup);
         m_surface.setPopupName(box, popupCustomName(popup));
-        m_popupEntryShown[popup] = true;
         break;
     }
+    selectPopupRow(popup, row);
+}
+
+void CityChoices::selectPopupRow(int popup, int row)
+{
+    m_popupRows.at(popup) = row;
+    if (row != kPopupPreset || m_map != 0)
+        m_popupEntryShown[popup] = row == kPopupCustom;
     emit changed();
 }
 
@@ -350,6 +432,10 @@ EmptyBoxes CityChoices::enterPopupCity(int popup)
     m_settings.setPopupCity(popup, offset, name);
     if (const auto zone = zoneToWrite(form2::popupNameBox(popup), m_settings.popupZone(popup)))
         m_settings.setPopupZone(popup, *zone);
+    StoredCity &known = m_knownPopups[popup];
+    known.offset = offset;
+    known.name = name;
+    known.zone = m_settings.popupZone(popup);
     return emptyOf(offset, name);
 }
 

@@ -74,6 +74,12 @@ public:
     // "設定", up to the showing: the clock zone locked with its stored values, the stored map
     // and every slot's stored row selected again, and the custom boxes of custom rows refilled.
     void open();
+    // What another copy or a hand edit stored since these choices last took in or wrote each
+    // slot's and popup's keys, taken in as the restore would show it: the row, the custom
+    // boxes of the key that changed and the main window's slot name. A box whose key did not
+    // change keeps what the user is typing. Writes nothing; costs a compare when the store
+    // holds nothing new.
+    void followStore();
 
     // The controls' operations, each as the user's click or press runs it, also on a row
     // that is already selected.
@@ -129,8 +135,14 @@ private:
     void reset();
     // A stored choice applied as the program applies it: a choice that is no number selects
     // the first row, any other number nothing.
-    void applySlotChoice(int slot, const Choice &choice, const QString &offset, const QString &name,
-                         const QString &zone);
+    void applySlotChoice(int slot, const StoredCity &stored);
+    // A slot's row as the state and the main window's name box show it, stored by the
+    // caller or not at all.
+    void showSlotRow(int slot, int row);
+    // A popup's row in the state alone: its box on the main window is drawn by the caller.
+    void selectPopupRow(int popup, int row);
+    void followSlot(int slot, const StoredCity &now);
+    void followPopup(int popup, const StoredCity &now);
     // A stored city's name into its box, with the zone stored beside it.
     void showStoredCity(int nameBox, const QString &name, const QString &zone);
     // What "入力" writes under section orvanta beside the stored zone: the zone while the name
@@ -142,8 +154,15 @@ private:
     void lockClockZone();
     static EmptyBoxes emptyOf(const QString &offset, const QString &name);
 
+    const SettingsStore &m_store;
     Settings m_settings;
     MainWindowSurface &m_surface;
+    // What the state and the main window's slot names account for, key by key: what this
+    // copy last applied from the store or wrote to it. A stored text that differs came from
+    // another hand. The slots' survive "終了" with the names they stand for.
+    std::array<StoredCity, kSlotCount + 1> m_knownSlots;
+    std::array<StoredCity, kPopupCount + 1> m_knownPopups;
+    std::optional<quint64> m_followedRevision;
     bool m_loaded = false;
     std::array<int, kSlotCount + 1> m_slotRows{};
     std::array<bool, kSlotCount + 1> m_slotEntryShown{};

@@ -24,7 +24,6 @@
 #include <QRadioButton>
 
 #include <algorithm>
-#include <cmath>
 
 namespace orvanta {
 
@@ -292,14 +291,12 @@ void CityDialog::showComputerClock()
 
 void CityDialog::showComputerClock(const QDateTime &now)
 {
-    const int offset = now.toLocalTime().offsetFromUtc();
-    const std::optional<double> zone = m_choices.settings().clockZone();
-    // Far outside any zone it cannot agree, and must not overflow the rounding.
-    const bool agree = zone && std::fabs(*zone) < 24 && std::lround(*zone * 3600) == offset;
-    if (!agree)
-        m_computerClock->setText(QStringLiteral("PCの時計: ") + utcOffsetText(offset));
-    if (m_computerClock->isHidden() == !agree)
-        m_computerClock->setVisible(!agree);
+    const std::optional<int> offset =
+        computerClockOffsetIfOther(now, m_choices.settings().clockZone());
+    if (offset)
+        m_computerClock->setText(QStringLiteral("PCの時計: ") + utcOffsetText(*offset));
+    if (m_computerClock->isHidden() == offset.has_value())
+        m_computerClock->setVisible(offset.has_value());
 }
 
 void CityDialog::warn(const EmptyBoxes &empty)

@@ -21,18 +21,23 @@ int firstMapNotFalse(const MapFlags &flags)
     return 0;
 }
 
+bool sameChoice(const Choice &a, const Choice &b)
+{
+    return a.comparable == b.comparable && a.value == b.value;
+}
+
 StoredChoices StoredChoices::read(const Settings &settings)
 {
     StoredChoices stored;
     stored.mapFlags = readMapFlags(settings);
     for (int k = 1; k <= kSlotCount; ++k) {
-        stored.slotChoices[k] = settings.slotChoice(k);
-        stored.slotOffsets[k] = settings.slotOffsetText(k);
-        stored.slotNames[k] = settings.slotName(k);
-        stored.slotZones[k] = settings.slotZone(k);
+        stored.slotCities[k] = {settings.slotChoice(k), settings.slotOffsetText(k),
+                                settings.slotName(k), settings.slotZone(k)};
     }
-    for (int p = 1; p <= kPopupCount; ++p)
-        stored.popupChoices[p] = settings.popupChoice(p);
+    for (int p = 1; p <= kPopupCount; ++p) {
+        stored.popupCities[p] = {settings.popupChoice(p), settings.popupOffsetText(p),
+                                 settings.popupName(p), settings.popupZone(p)};
+    }
     return stored;
 }
 

@@ -25,13 +25,23 @@ MapFlags readMapFlags(const Settings &settings);
 // or unreadable flag counts as set; 0 when every flag is "false".
 int firstMapNotFalse(const MapFlags &flags);
 
+// One slot's or popup's stored choice and custom city, the texts exactly as stored.
+struct StoredCity
+{
+    Choice choice;
+    QString offset, name, zone;
+};
+
+// Whether two choices select alike: two texts that are no number both select the first row,
+// two numbers that match no row both select none.
+bool sameChoice(const Choice &a, const Choice &b);
+
 struct StoredChoices
 {
     MapFlags mapFlags;
     // By slot 1..9 and popup 1..3; index 0 unused.
-    std::array<Choice, kSlotCount + 1> slotChoices;
-    std::array<QString, kSlotCount + 1> slotOffsets, slotNames, slotZones;
-    std::array<Choice, kPopupCount + 1> popupChoices;
+    std::array<StoredCity, kSlotCount + 1> slotCities;
+    std::array<StoredCity, kPopupCount + 1> popupCities;
 
     static StoredChoices read(const Settings &settings);
 };

@@ -132,4 +132,14 @@ QString cityHint(const QString &name, const CityTime &time)
     return lines.join(u'\n');
 }
 
+std::optional<int> computerClockOffsetIfOther(const QDateTime &localNow,
+                                              std::optional<double> clockZone)
+{
+    const int offset = localNow.toLocalTime().offsetFromUtc();
+    // Far outside any zone it cannot agree, and must not overflow the rounding.
+    const bool agree =
+        clockZone && std::fabs(*clockZone) < 24 && std::lround(*clockZone * 3600) == offset;
+    return agree ? std::nullopt : std::optional<int>(offset);
+}
+
 } // namespace orvanta

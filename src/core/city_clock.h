@@ -67,4 +67,9 @@ QString typedOffsetText(int offsetSeconds);
 // whether summer time is in effect, one per line; lines that are not known are left out.
 QString cityHint(const QString &name, const CityTime &time);
 
+// The computer clock's offset from UTC at `localNow`, when the clock zone, the offset that the
+// user says the computer's clock keeps, is another one or no number; none when they agree.
+std::optional<int> computerClockOffsetIfOther(const QDateTime &localNow,
+                                              std::optional<double> clockZone);
+
 } // namespace orvanta

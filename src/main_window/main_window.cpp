@@ -30,6 +30,8 @@
 #include <QShortcut>
 #include <QWindow>
 
+#include <cmath>
+
 namespace orvanta {
 
 using namespace Qt::StringLiterals;
@@ -57,6 +59,25 @@ void setHintIfChanged(QWidget *box, const QString &hint)
         return;
     box->setToolTip(hint);
     box->setAccessibleDescription(hint);
+}
+
+// What a time's tooltip adds while the computer's clock keeps another offset than the clock
+// zone: why every time is off. Empty while they agree.
+QString computerClockNote(const QDateTime &now, const Settings &settings)
+{
+    const std::optional<double> zone = settings.clockZone();
+    const std::optional<int> computer = computerClockOffsetIfOther(now, zone);
+    if (!computer)
+        return {};
+    const QString clockZone = settings.clockZoneText();
+    QString setting;
+    if (zone && std::fabs(*zone) < 24)
+        setting = u"内蔵時計の設定は%1です。"_s.arg(utcOffsetText(std::lround(*zone * 3600)));
+    else if (clockZone.isEmpty())
+        setting = u"内蔵時計の設定がありません。"_s;
+    else
+        setting = u"内蔵時計の設定は「%1」です。"_s.arg(clockZone);
+    return u"PCの時計は%1ですが、%2"_s.arg(utcOffsetText(*computer), setting);
 }
 
 // The placement passes of the popup update, one per map key, in this order. A later pass
@@ -261,6 +282,8 @@ void MainWindow::buildButtons()
         button->setObjectName(QStringLiteral("Command%1").arg(row.design.number));
         button->setGeometry(twipsRect(row.design.geometry));
         connect(button, &QPushButton::clicked, this, [this, press = row.press] { press(*this); });
+        if (row.design.number == form1::kSettingsButton.number)
+            m_settingsButton = button;
     }
 }
 
@@ -432,12 +455,16 @@ QDateTime MainWindow::showTimes()
 {
     // One stat a second: a choice another copy or a hand edit stored shows at the next tick.
     m_settings.takeInChanges();
+    // The names follow what another hand stored, as the times do, before anything is shown.
+    m_choices.followStore();
     followStoredDaylight();
     // The fixed-offset reckoning needs the computer's wall time and the clock zone; the real
     // zone rules need only the UTC clock.
     const bool real = m_settings.realZones();
     const QDateTime now = real ? m_clock.utcNow() : m_clock.localNow();
     const CityClock zones = real ? CityClock(now, m_rules) : CityClock(now, m_settings.clockZone());
+    // The real zone rules reckon from UTC, and the clock zone plays no part in them.
+    const QString clockNote = real ? QString() : computerClockNote(now, m_settings);
     std::array<CityTime, kSlotCount> cities;
     for (int k = 1; k <= kSlotCount; ++k)
         cities[k - 1] = slotTime(k, zones);
@@ -446,12 +473,16 @@ QDateTime MainWindow::showTimes()
         popups[p - 1] = popupTexts(p, zones);
     for (int k = 1; k <= kSlotCount; ++k)
         setTextIfChanged(m_timeBoxes[k - 1], zoneText(cities[k - 1].time, TextForm::SlotTime));
-    showPopups(popups);
+    showPopups(popups, clockNote);
     for (int k = 1; k <= kSlotCount; ++k) {
-        const QString hint = cityHint(m_nameBoxes[k - 1]->text(), cities[k - 1]);
+        const QString hint = timeHint(m_nameBoxes[k - 1]->text(), cities[k - 1], clockNote);
         setHintIfChanged(m_nameBoxes[k - 1], hint);
         setHintIfChanged(m_timeBoxes[k - 1], hint);
     }
+    setHintIfChanged(m_settingsButton,
+                     clockNote.isEmpty()
+                         ? QString()
+                         : clockNote + u"\n「内蔵時計の設定時刻」の「変更」で合わせられます。"_s);
     // The computer's own clock may have changed its offset (summer time) while the dialog
     // is open; a dialog not shown is brought up to date when it opens.
     if (CityDialog *d = m_dialog.existing(); d && d->isVisible())
@@ -465,7 +496,8 @@ void MainWindow::followStoredDaylight()
         m_daylight->setShading(on);
 }
 
-void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
+void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts,
+                            const QString &clockNote)
 {
     std::array<std::optional<bool>, kMapCount + 1> flags;
     for (int m = 1; m <= kMapCount; ++m)
@@ -488,26 +520,35 @@ void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts)
                 m_choices.withState([&] { setPopupName(box, m_choices.popupPresetName(p)); });
                 showTextIfChanged(popupLine(box, form1::kPopupDateLine), lines.date);
                 showTextIfChanged(popupLine(box, form1::kPopupTimeLine), lines.time);
-                showPopupHint(box, lines.city);
+                showPopupHint(box, lines.city, clockNote);
             } else if (choice.value == kPopupCustom) {
                 // What the custom name box holds now, so typing shows before "入力".
                 m_choices.withState([&] { setPopupName(box, m_choices.popupCustomName(p)); });
                 setPopupBoxVisible(box, true);
                 showTextIfChanged(popupLine(box, form1::kPopupDateLine), lines.date);
                 showTextIfChanged(popupLine(box, form1::kPopupTimeLine), lines.time);
-                showPopupHint(box, lines.city);
+                showPopupHint(box, lines.city, clockNote);
             }
             // Any other number leaves the box as it is.
         }
     }
 }
 
-void MainWindow::showPopupHint(int box, const CityTime &city)
+void MainWindow::showPopupHint(int box, const CityTime &city, const QString &clockNote)
 {
     // The top line holds the city's whole name, however much of it the box can show.
-    const QString hint = cityHint(popupLine(box, form1::kPopupNameLine)->text(), city);
+    const QString hint = timeHint(popupLine(box, form1::kPopupNameLine)->text(), city, clockNote);
     for (int line = 1; line <= form1::kPopupLineCount; ++line)
         setHintIfChanged(popupLine(box, line), hint);
+}
+
+QString MainWindow::timeHint(const QString &name, const CityTime &city, const QString &clockNote)
+{
+    const QString hint = cityHint(name, city);
+    // Only a time shown is off.
+    if (clockNote.isEmpty() || !city.time)
+        return hint;
+    return hint.isEmpty() ? clockNote : hint + u'\n' + clockNote;
 }
 
 void MainWindow::setSlotName(int slot, const QString &name)

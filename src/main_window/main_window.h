@@ -105,8 +105,10 @@ private:
     QDateTime showTimes();
     CityTime slotTime(int slot, const CityClock &zones) const;
     PopupTexts popupTexts(int popup, const CityClock &zones) const;
-    void showPopups(const std::array<PopupTexts, kPopupCount> &texts);
-    void showPopupHint(int box, const CityTime &city);
+    // `clockNote`: what every time's tooltip adds, empty when nothing.
+    void showPopups(const std::array<PopupTexts, kPopupCount> &texts, const QString &clockNote);
+    void showPopupHint(int box, const CityTime &city, const QString &clockNote);
+    static QString timeHint(const QString &name, const CityTime &city, const QString &clockNote);
 
     // The restore sequence, in its order.
     void restore();
@@ -120,6 +122,8 @@ private:
     QTimer m_timer;
     ZoneRules m_rules;
     QMenu *m_contextMenu = nullptr;
+    // "設定", whose tooltip says when the computer's clock keeps another offset.
+    QPushButton *m_settingsButton = nullptr;
     QLabel *m_picture = nullptr;
     map_picture::Loader m_mapPictures;
     int m_shownMap = 0; // 0 while Picture1 shows none

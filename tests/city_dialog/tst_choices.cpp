@@ -69,6 +69,7 @@ private slots:
     void loadStepEndsAtAnUnreadableValue();
     void chosenCityKeepsItsZoneWhileItsName_data();
     void chosenCityKeepsItsZoneWhileItsName();
+    void followTakesInOnlyWhatAnotherHandChanged();
 
 private:
     void put(const Pairs &pairs)
@@ -444,6 +445,50 @@ void TestChoices::chosenCityKeepsItsZoneWhileItsName()
         m_choices->choosePopupRow(popup, kPopupHidden);
         QCOMPARE(m_store->read(keys::orvanta(), zoneKey), QString());
     }
+}
+
+// The choices take in from the store what another hand changed there, key by key, and write
+// nothing: this copy's own writes and what its user types are no news.
+void TestChoices::followTakesInOnlyWhatAnotherHandChanged()
+{
+    put({u"option47=true"_s, u"option48=true"_s, u"tiiki1=1"_s, u"tiiki2=5"_s, u"text3=9"_s,
+         u"text4=大阪"_s, u"tiiki3=2"_s, u"text5=3"_s, u"text6=ナイロビ"_s, u"pop1=2"_s,
+         u"pop2=2"_s, u"pop3=2"_s});
+    m_choices->restore();
+    m_choices->chooseSlotRow(5, 3);
+    m_choices->setBoxText(form2::slotNameBox(2), u"神戸"_s); // typed, not entered
+    // "その他" shows the boxes as they are, not the custom city the file has kept.
+    m_choices->chooseSlotRow(3, kCustomRow);
+    m_surface.calls.clear();
+    m_choices->followStore();
+    QCOMPARE(m_surface.calls, QStringList());
+    QCOMPARE(m_choices->boxText(form2::slotNameBox(3)), QString());
+
+    SettingsStore other(keys::application());
+    other.write(keys::time(), keys::slotChoice(1), u"4"_s);
+    other.write(keys::time(), keys::popupChoice(2), u"1"_s);
+    m_store->takeInChanges();
+    const QByteArray file = storedFile();
+    m_choices->followStore();
+    // The popup boxes are the tick's to draw.
+    QCOMPARE(m_surface.calls, QStringList{u"name 1 ケープタウン"_s});
+    QCOMPARE(m_choices->slotRow(1), 4);
+    QCOMPARE(m_choices->popupRow(2), kPopupHidden);
+    QVERIFY(!m_choices->popupEntryShown(2));
+    QCOMPARE(m_choices->slotRow(5), 3);
+    QCOMPARE(m_choices->boxText(form2::slotNameBox(2)), u"神戸"_s);
+    QCOMPARE(storedFile(), file);
+
+    // Forgotten after "終了", the choices still keep the slot names right, and stay absent.
+    m_choices->forget();
+    m_surface.calls.clear();
+    other.write(keys::time(), keys::slotChoice(1), u"5"_s);
+    other.write(keys::time(), keys::slotOffset(1), u"-3"_s);
+    other.write(keys::time(), keys::slotName(1), u"サンパウロ"_s);
+    m_store->takeInChanges();
+    m_choices->followStore();
+    QCOMPARE(m_surface.calls, QStringList{u"name 1 サンパウロ"_s});
+    QVERIFY(!m_choices->isLoaded());
 }
 
 QTEST_MAIN(TestChoices)

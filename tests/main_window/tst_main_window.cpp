@@ -152,6 +152,8 @@ private slots:
 
     void menuItemsStoreApplyAndFollowTheFile_data();
     void menuItemsStoreApplyAndFollowTheFile();
+    void computerClockOnAnotherOffsetIsTold_data();
+    void computerClockOnAnotherOffsetIsTold();
 
 private:
     void store(const QString &key, const QString &value)
@@ -744,8 +746,10 @@ void TestMainWindow::tickShowsAHiddenBoxAgain()
     m_window->cityDialog().access();
     m_window->tick();
     QCOMPARE(popupShown(2), u"hidden"_s);
+    // As another copy's "その他" and "入力" leave the file.
     store(keys::popupChoice(2), choice);
     store(keys::popupOffset(2), u"5.5"_s);
+    store(keys::popupName(2), u"ムンバイ"_s);
     m_window->tick();
     QCOMPARE(popupShown(2), shown);
 }
@@ -855,6 +859,90 @@ void TestMainWindow::menuItemsStoreApplyAndFollowTheFile()
     emit m_window->contextMenu()->aboutToShow();
     QVERIFY(!action->isChecked());
     QVERIFY(!applied());
+}
+
+void TestMainWindow::computerClockOnAnotherOffsetIsTold_data()
+{
+    QTest::addColumn<QByteArray>("computerZone");
+    QTest::addColumn<QString>("clockZone");
+    QTest::addColumn<bool>("realZones");
+    QTest::addColumn<QString>("berlin"); // slot 2's tooltip, before any note
+    QTest::addColumn<QString>("tokyo");  // popup 2's
+    QTest::addColumn<QString>("note");   // empty: none
+
+    const QString berlin = u"ベルリン\nUTC+1\n夏時間は考慮しません"_s;
+    const QString tokyo = u"東京\nUTC+9\n夏時間は考慮しません"_s;
+    QTest::newRow("Tokyo, zone 9")
+        << QByteArray("Asia/Tokyo") << u"9"_s << false << berlin << tokyo << QString();
+    QTest::newRow("Kolkata, zone 5.5")
+        << QByteArray("Asia/Kolkata") << u"5.5"_s << false << berlin << tokyo << QString();
+    QTest::newRow("Paris in winter, zone 9")
+        << QByteArray("Europe/Paris") << u"9"_s << false << berlin << tokyo
+        << u"PCの時計はUTC+1ですが、内蔵時計の設定はUTC+9です。"_s;
+    QTest::newRow("St. John's, zone -3")
+        << QByteArray("America/St_Johns") << u"-3"_s << false << berlin << tokyo
+        << u"PCの時計はUTC\u22123.5ですが、内蔵時計の設定はUTC\u22123です。"_s;
+    // A clock zone that is no number leaves the times unshifted and their offsets unknown.
+    QTest::newRow("UTC, zone empty")
+        << QByteArray("UTC") << QString() << false << u"ベルリン\n夏時間は考慮しません"_s
+        << u"東京\n夏時間は考慮しません"_s
+        << u"PCの時計はUTC+0ですが、内蔵時計の設定がありません。"_s;
+    QTest::newRow("UTC, zone in words")
+        << QByteArray("UTC") << u"九"_s << false << u"ベルリン\n夏時間は考慮しません"_s
+        << u"東京\n夏時間は考慮しません"_s
+        << u"PCの時計はUTC+0ですが、内蔵時計の設定は「九」です。"_s;
+    // The real zone rules reckon from UTC: the clock zone plays no part.
+    QTest::newRow("Paris, zone 9, real zones")
+        << QByteArray("Europe/Paris") << u"9"_s << true
+        << u"ベルリン\nUTC+1\n夏時間ではありません"_s << u"東京\nUTC+9\n夏時間ではありません"_s
+        << QString();
+}
+
+void TestMainWindow::computerClockOnAnotherOffsetIsTold()
+{
+    // With the first-run defaults on a computer whose clock keeps another offset than the
+    // clock zone every time is off: each time's tooltip and "設定"'s say why, as a screen
+    // reader does; "設定" is where it is put right.
+    QFETCH(QByteArray, computerZone);
+    QFETCH(QString, clockZone);
+    QFETCH(bool, realZones);
+    QFETCH(QString, berlin);
+    QFETCH(QString, tokyo);
+    QFETCH(QString, note);
+    const testing::TimeZoneOverride zone(computerZone.constData());
+    m_clock.set(QDateTime(kMorning.date(), kMorning.time())); // in the zone pinned
+    writeFirstRunDefaults();
+    store(keys::clockZoneOffset(), clockZone);
+    m_store->write(keys::orvanta(), keys::realZones(), realZones ? u"true"_s : u"false"_s);
+    loadWindow();
+    m_window->tick();
+
+    const auto withNote = [&](const QString &hint) {
+        return note.isEmpty() ? hint : hint + u'\n' + note;
+    };
+    const auto hintOf = [](const QWidget *box) {
+        return box->toolTip() == box->accessibleDescription() ? box->toolTip() : u"(differs)"_s;
+    };
+    QCOMPARE(hintOf(m_window->nameBox(2)), withNote(berlin));
+    QCOMPARE(hintOf(m_window->timeBox(2)), withNote(berlin));
+    for (int line = 1; line <= 3; ++line)
+        QCOMPARE(hintOf(m_window->popupLine(2, line)), withNote(tokyo));
+    auto *settings = m_window->findChild<QPushButton *>(u"Command2"_s);
+    QVERIFY(settings);
+    QCOMPARE(hintOf(settings),
+             note.isEmpty() ? QString()
+                            : note + u"\n「内蔵時計の設定時刻」の「変更」で合わせられます。"_s);
+    // The window itself keeps its design: the captions stay.
+    QCOMPARE(settings->text(), u"設定"_s);
+
+    // The clock zone put right, the next tick drops the note.
+    if (!note.isEmpty() && !realZones) {
+        const int computer = m_clock.localNow().offsetFromUtc();
+        store(keys::clockZoneOffset(), QString::number(computer / 3600.0));
+        m_window->tick();
+        QVERIFY(!hintOf(m_window->timeBox(2)).contains(u"PCの時計"_s));
+        QCOMPARE(hintOf(settings), QString());
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -290,7 +290,7 @@ void TestRealZones::tooltipsSayWhatEachTimeIs()
     const QString longName = u"サンティアゴ・デ・コンポステーラ"_s;
     store(keys::slotChoice(2), u"5"_s);
     store(keys::slotOffset(2), u"1"_s);
-    m_window->setSlotName(2, longName);
+    store(keys::slotName(2), longName);
     m_window->tick();
 
     const auto hintOf = [](QWidget *box) {
