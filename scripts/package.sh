@@ -53,7 +53,10 @@ tar -C "$out/src" -xf "$orig"
 (cd "$top" && git ls-files -z -- debian/ | tar --null -T - -cf -) | tar -x -C "$src"
 
 # The source package (3.0 (quilt): the tarball and debian/) and the binary packages.
-(cd "$src" && dpkg-buildpackage -us -uc -J"$(nproc)")
+# All cores, unless DEB_BUILD_OPTIONS names its own parallel=N, which dpkg-buildpackage takes.
+jobs=(-J"$(nproc)")
+[[ " ${DEB_BUILD_OPTIONS:-} " != *" parallel="* ]] || jobs=()
+(cd "$src" && dpkg-buildpackage -us -uc "${jobs[@]}")
 arch=$(dpkg --print-architecture)
 mv "$out"/src/*.deb "$out"/src/*.changes "$out"/src/*.buildinfo "$out"/src/*.dsc \
   "$out"/src/*.debian.tar.* "$orig" "$out/"
