@@ -59,7 +59,7 @@ trap cleanup EXIT
 rm -rf --one-file-system "$work"
 mkdir -p "$work"
 
-step "debootstrap bookworm from $mirror"
+step "debootstrap bookworm from $mirror${security:+ (security: $security)}"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
   { tail -20 "$work/debootstrap.log" >&2; fail "debootstrap"; }
 for m in proc dev/shm dev/pts; do
