@@ -10,7 +10,7 @@ set -Eeuo pipefail
 trap 's=("${PIPESTATUS[@]}"); echo "${0##*/}: line $LINENO: $BASH_COMMAND: exit ${s[*]}" >&2' ERR
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-command -v clang-format >/dev/null || bash "$top/scripts/install-deps.sh"
+{ command -v clang-format && command -v git; } >/dev/null || bash "$top/scripts/install-deps.sh"
 
 mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
 if [ "${1:-}" = --fix ]; then
