@@ -14,13 +14,13 @@ trap 's=("${PIPESTATUS[@]}"); echo "${0##*/}: line $LINENO: $BASH_COMMAND: exit 
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=${PACKAGE_DIR:-$top/build/package}
 
-# First, as every tool below comes from it (dpkg-parsechangelog is dpkg-dev's).
-bash "$top/scripts/install-deps.sh"
-
 # The version has one source, the project() line; the changelog's upstream part and the
 # metainfo's newest release must say the same.
 version=$(sed -n 's/^project(orvanta VERSION \([0-9.]*\) .*/\1/p' "$top/CMakeLists.txt")
-debian_version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
+# The version check reads with sed and grep alone (no tool that install-deps.sh brings), so
+# that it runs anywhere, inside the package's own build too: the first line of the changelog
+# is "orvanta (VERSION) DISTRIBUTION; urgency=...".
+debian_version=$(sed -n '1s/^orvanta (\([^)]*\)).*/\1/p' "$top/debian/changelog")
 release=$(grep -m1 -o '<release version="[^"]*"' "$top/data/org.orvanta.Orvanta.metainfo.xml" |
   cut -d'"' -f2)
 [ -n "$version" ] || { echo "no version in CMakeLists.txt's project()" >&2; exit 1; }
@@ -36,6 +36,9 @@ if [ "${1:-}" = --check-version ]; then
   echo "version $version, package $debian_version"
   exit 0
 fi
+
+# Before any other tool, as they come from it (dpkg-parsechangelog is dpkg-dev's).
+bash "$top/scripts/install-deps.sh"
 
 # The upstream tarball holds what git tracks but debian/, as a release publishes it, and
 # comes out byte for byte the same from the same files: names sorted, owned by root, dated
