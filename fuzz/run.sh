@@ -8,7 +8,9 @@
 # FUZZ_SEED fixes libFuzzer's seed (the test command's short runs use 1, so that a run on
 # any machine walks the same inputs as the last one that passed); FUZZ_SEED=0 picks a new one.
 # Usage: fuzz/run.sh [SECONDS] [TARGET...]
-set -euo pipefail
+set -Eeuo pipefail
+# A failure under set -e names the command and its line on the last line of output.
+trap 's=("${PIPESTATUS[@]}"); echo "${0##*/}: line $LINENO: $BASH_COMMAND: exit ${s[*]}" >&2' ERR
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin=${FUZZ_BUILD_DIR:-$top/build-fuzz}/fuzz
 seconds=${1:-5}
@@ -26,7 +28,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 # The settings target saves a file on every run; on a memory file system it runs faster.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
-status=0
+failed=()
 for target in "${targets[@]}"; do
   mkdir -p "$scratch/$target"
   log=$scratch/$target.log
@@ -37,7 +39,10 @@ for target in "${targets[@]}"; do
   else
     echo "$target: FAILED" >&2
     tail -n 60 "$log" >&2
-    status=1
+    failed+=("$target")
   fi
 done
-exit $status
+if ((${#failed[@]})); then
+  echo "fuzz/run.sh: FAILED: ${failed[*]} (inputs in $artifacts)" >&2
+  exit 1
+fi

@@ -5,10 +5,12 @@
 # Checks every tracked C++ file against the committed .clang-format and names the files that
 # differ; exits 1 if there is any. With --fix, formats them in place instead. Tables aligned
 # by hand stand between "// clang-format off" and "// clang-format on".
-set -euo pipefail
+set -Eeuo pipefail
+# A failure under set -e names the command and its line on the last line of output.
+trap 's=("${PIPESTATUS[@]}"); echo "${0##*/}: line $LINENO: $BASH_COMMAND: exit ${s[*]}" >&2' ERR
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-command -v clang-format >/dev/null || bash "$top/scripts/install-deps.sh"
+{ command -v clang-format && command -v git; } >/dev/null || bash "$top/scripts/install-deps.sh"
 
 mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
 if [ "${1:-}" = --fix ]; then

@@ -4,32 +4,44 @@
 #
 # Installs the Debian package in a fresh Debian 12 (a debootstrap chroot under the build
 # folder, removed afterwards) and checks it as a user meets it: apt pulls in only runtime
-# packages, the program answers and starts from its menu entry, the desktop files pass
-# Debian's validators, man shows both pages, and remove and purge leave nothing of ours.
+# packages, the desktop files pass Debian's validators, man shows both pages, the package's
+# autopkgtest (debian/tests/first-start) passes, and remove and purge leave nothing of ours.
 #   check-package.sh [<package.deb>]     (default: what scripts/package.sh built into
 #                                         build/package/ or $PACKAGE_DIR)
-# Needs root and Debian's archive (the mirror of this machine's apt sources, or $MIRROR).
-set -euo pipefail
+# Needs root and Debian's archive: $MIRROR, or the mirror that this machine's apt sources name
+# (scripts/apt-sources.sh reads both of apt's forms).
+set -Eeuo pipefail
+# A failure under set -e names the command and its line on the last line of output.
+trap 's=("${PIPESTATUS[@]}"); echo "${0##*/}: line $LINENO: $BASH_COMMAND: exit ${s[*]}" >&2' ERR
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/apt-sources.sh
+. "$top/scripts/apt-sources.sh"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "check-package.sh needs root (debootstrap, chroot)" >&2
+  exit 77
+fi
+# First, as the tools below come from it (dpkg-parsechangelog, debootstrap).
+bash "$top/scripts/install-deps.sh"
+
 arch=$(dpkg --print-architecture)
 debian_version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 package_dir=${PACKAGE_DIR:-$top/build/package}
 deb=$(realpath "${1:-$package_dir/orvanta_${debian_version}_${arch}.deb}")
 work=${CHECK_DIR:-$package_dir/check}
 root=$work/root
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "check-package.sh needs root (debootstrap, chroot)" >&2
-  exit 77
-fi
 [ -f "$deb" ] || { echo "no package $deb (scripts/package.sh builds it)" >&2; exit 1; }
-command -v debootstrap >/dev/null || bash "$top/scripts/install-deps.sh"
 
-# This machine's Debian mirror, so that the chroot takes the way its apt takes.
-mirror=${MIRROR:-$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-  sed -n 's|^URIs: *\(http[^ ]*/debian\)/*$|\1|p' | head -1)}
-mirror=${mirror:-$(sed -n 's|^deb \+\(http[^ ]*/debian\)/* .*|\1|p' /etc/apt/sources.list 2>/dev/null | head -1)}
+# This machine's Debian mirror, so that the chroot takes the way its apt takes: $MIRROR, or
+# what the apt sources under $APT_DIR (default /etc/apt) name, in either of apt's forms.
+apt_dir=${APT_DIR:-/etc/apt}
+mirror=${MIRROR:-$(debian_archive_uri "$apt_dir" bookworm)}
 mirror=${mirror:-http://deb.debian.org/debian}
+mirror=${mirror%/}
+# The security archive as the sources name it; else beside the archive, where Debian's
+# mirrors keep it; else none (debootstrap's own sources have none either).
+security=${SECURITY_MIRROR:-$(debian_archive_uri "$apt_dir" bookworm-security)}
+if [ -z "$security" ] && [[ $mirror == */debian ]]; then security=${mirror%/debian}/debian-security; fi
 
 step() { printf '== %s (%d s)\n' "$*" "$SECONDS"; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -47,7 +59,7 @@ trap cleanup EXIT
 rm -rf --one-file-system "$work"
 mkdir -p "$work"
 
-step "debootstrap bookworm from $mirror"
+step "debootstrap bookworm from $mirror${security:+ (security: $security)}"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
   { tail -20 "$work/debootstrap.log" >&2; fail "debootstrap"; }
 for m in proc dev/shm dev/pts; do
@@ -63,12 +75,11 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 # No services started in the chroot.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
-security=${mirror%/debian}/debian-security
-cat >"$root/etc/apt/sources.list" <<SOURCES
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb $security bookworm-security main
-SOURCES
+{
+  echo "deb $mirror bookworm main"
+  echo "deb $mirror bookworm-updates main"
+  [ -z "$security" ] || echo "deb $security bookworm-security main"
+} >"$root/etc/apt/sources.list"
 apt_in_root update >/dev/null
 
 step "apt install ./$(basename "$deb")"
@@ -86,11 +97,6 @@ tools=$(grep -E -x -e '(gcc|g\+\+|cpp|clang|llvm|binutils|make|cmake|ninja-build
   -e 'xvfb|xauth|openbox|xdotool|x11-utils|imagemagick.*|appstream|desktop-file-utils|qt6-.*-dev.*' \
   "$work/pulled.txt" || true)
 [ -z "$tools" ] || fail "apt install brought build or test tools: $tools"
-
-step "orvanta --version"
-got=$(in_root orvanta --version)
-[ "$got" = "orvanta ${debian_version%-*}" ] || fail "orvanta --version said: $got"
-echo "$got"
 
 step "the checking tools"
 apt_in_root install --no-install-recommends desktop-file-utils appstream man-db locales \
@@ -113,40 +119,14 @@ page=$(in_root env LANG=ja_JP.UTF-8 MANWIDTH=80 man -P cat orvanta 2>&1) || fail
 grep -q '世界地図と九つの都市の時刻を表示する時計' <<<"$page" ||
   fail "LANG=ja_JP.UTF-8 man orvanta shows: $(head -5 <<<"$page")"
 
-step "started from its menu entry"
-exec_line=$(sed -n 's/^Exec=//p' "$root$entry")
-# The chroot's /tmp hides the host's X locks, but not the abstract sockets that X servers
-# of other tests on this machine hold: Xvfb picks a free display itself.
-cat >"$root/tmp/start.sh" <<START
-#!/bin/sh
-export HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime
-mkdir -p "\$HOME" "\$XDG_RUNTIME_DIR"
-chmod 700 "\$XDG_RUNTIME_DIR"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>/tmp/display 2>/tmp/xvfb.log &
-xvfb=\$!
-for i in \$(seq 100); do [ -s /tmp/display ] && break; sleep 0.1; done
-[ -s /tmp/display ] || { echo "Xvfb did not start"; cat /tmp/xvfb.log; exit 1; }
-export DISPLAY=:\$(cat /tmp/display)
-$exec_line &
-app=\$!
-for i in \$(seq 100); do
-  xdotool search --onlyvisible --name '^初期設定\$' >/dev/null 2>&1 && break
-  sleep 0.2
-done
-if ! xdotool search --onlyvisible --name '^初期設定\$' >/dev/null; then
-  echo "no first-run window"; kill \$app \$xvfb; exit 1
-fi
-kill -TERM \$app
-wait \$app
-status=\$?
-kill \$xvfb
-exit \$status
-START
-chmod +x "$root/tmp/start.sh"
-in_root /tmp/start.sh || fail "the menu entry's $exec_line"
-echo "$exec_line opened its first-run window and ended with 0 on SIGTERM"
+# The package's own autopkgtest: --version, the first-run window from the menu entry's Exec
+# line under Xvfb, and status 0 on SIGTERM.
+step "debian/tests/first-start"
+cp "$top/debian/tests/first-start" "$root/tmp/first-start"
+mkdir -p "$root/tmp/autopkgtest"
+in_root env AUTOPKGTEST_TMP=/tmp/autopkgtest sh /tmp/first-start || fail "debian/tests/first-start"
 
-# Anything that names the program outside what the user made (the settings under /tmp/home)
+# Anything that names the program outside what the user made (the settings under /tmp/autopkgtest)
 # and the logs: files, folders, and the caches that name it (desktop database, icon theme's
 # cache, dpkg's records). The pages that man formatted for the reader above are man-db's
 # cache of what was read, which its daily job clears after a week, not the package's.

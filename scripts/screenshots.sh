@@ -5,7 +5,9 @@
 # Renews every picture in docs/screenshots/: builds Orvanta, then runs it from a first start
 # on a headless X server with a window manager that draws frames, as a user would.
 # SCREENSHOT_DIR=<folder> writes them there instead, to look at without touching the repository.
-set -euo pipefail
+set -Eeuo pipefail
+# A failure under set -e names the command and its line on the last line of output.
+trap 's=("${PIPESTATUS[@]}"); echo "${0##*/}: line $LINENO: $BASH_COMMAND: exit ${s[*]}" >&2' ERR
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 title="Orvanta Ver $(sed -n 's/^project(orvanta VERSION \([0-9.]*\) .*/\1/p' "$top/CMakeLists.txt")" # the main window's caption

@@ -5,7 +5,9 @@
 # Checks the C++ files' format, then builds Orvanta and runs the whole test suite headless
 # (Qt's offscreen platform): in the normal build, then again with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then a short run of every libFuzzer target. FUZZ_SECONDS sets the run per target (default 5).
-set -euo pipefail
+set -Eeuo pipefail
+# A failure under set -e names the command and its line on the last line of output.
+trap 's=("${PIPESTATUS[@]}"); echo "${0##*/}: line $LINENO: $BASH_COMMAND: exit ${s[*]}" >&2' ERR
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 jobs=$(nproc)
