@@ -73,6 +73,9 @@ void TestDialogEntry::typedCityStoredThenChecked_data()
         << int(ClockZone) << u"8"_s << QString() << QStringList{needName} << u"02日 09:30"_s;
     QTest::newRow("clock zone: not a number")
         << int(ClockZone) << u"JST"_s << u"東京"_s << QStringList() << u"02日 08:30"_s;
+    // Stored with its spaces, read as 8 where a time is computed.
+    QTest::newRow("clock zone: padded")
+        << int(ClockZone) << u" 8 "_s << u" 北京 "_s << QStringList() << u"02日 09:30"_s;
 
     QTest::newRow("popup: both given")
         << int(PopupCity) << u"-3.5"_s << u"ｾﾝﾄｼﾞｮﾝｽﾞ"_s << QStringList() << u"PM 08:00:00"_s;
@@ -84,6 +87,8 @@ void TestDialogEntry::typedCityStoredThenChecked_data()
         << int(PopupCity) << u"1"_s << QString() << QStringList{needName} << u"AM 12:30:00"_s;
     QTest::newRow("popup: not a number, no warning")
         << int(PopupCity) << u"east"_s << u"どこか"_s << QStringList() << u"PM 11:30:00"_s;
+    QTest::newRow("popup: padded")
+        << int(PopupCity) << u" 8 "_s << u" 北京 "_s << QStringList() << u"AM 07:30:00"_s;
 }
 
 void TestDialogEntry::typedCityStoredThenChecked()
