@@ -118,9 +118,8 @@ void CityDialog::buildControls()
     for (const form2::TextBox &c : form2::kTextBoxes) {
         const bool offset = c.entry == form2::Entry::Offset;
         // The offset boxes take half-width digits with the input method on; the name boxes
-        // take Japanese through it.
-        QLineEdit *box =
-            offset ? new NumberBox(parentOf(c.frame)) : new QLineEdit(parentOf(c.frame));
+        // take Japanese through it, while they take typing at all.
+        QLineEdit *box = offset ? new NumberBox(parentOf(c.frame)) : new TextBox(parentOf(c.frame));
         box->setObjectName(QStringLiteral("Text%1").arg(c.number));
         box->setGeometry(twipsRect(c.geometry));
         box->setAlignment(Qt::AlignCenter);

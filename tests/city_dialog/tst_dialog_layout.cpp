@@ -346,11 +346,10 @@ void TestDialogLayout::inputMethodOnlyInNameBoxes()
     QCOMPARE(d->text(form2::kClockZoneNameBox)->isReadOnly(), !unlocked);
     for (int n = 1; n <= 26; ++n) {
         QLineEdit *box = d->text(n);
-        // The toolkit answers yes for a read-only line edit too, whose attribute is off: it
-        // is the answer that counts, and a read-only box takes no typing in any case.
-        const QList<bool> expected =
-            n % 2 == 0 ? QList{true, true, !box->isReadOnly()} : QList{false, false, false};
-        QCOMPARE(takesInputMethod(box), expected);
+        // A read-only name box too answers no, in every way of asking: an input method that
+        // is on would compose the keys over its text.
+        const bool open = n % 2 == 0 && !box->isReadOnly();
+        QCOMPARE(takesInputMethod(box), QList({open, open, open}));
     }
 }
 
