@@ -8,6 +8,7 @@
 #include "city_dialog_access.h"
 #include "city_dialog_layout.h"
 #include "clock.h"
+#include "enter_key.h"
 #include "etched_frame.h"
 #include "popup_placement.h"
 #include "text_boxes.h"
@@ -57,6 +58,17 @@ void clearButton(QAbstractButton *button)
     group->setExclusive(false);
     button->setChecked(false);
     group->setExclusive(true);
+}
+
+// The button that stores what the frame's custom boxes hold: a slot's or a popup's "入力", the
+// clock zone's "OK".
+int storingButton(int frame)
+{
+    if (frame == form2::kClockZoneFrame)
+        return form2::kClockZoneOkButton;
+    if (frame >= form2::popupFrame(1))
+        return form2::popupEnterButton(frame - form2::popupFrame(1) + 1);
+    return form2::slotEnterButton(frame);
 }
 
 } // namespace
@@ -203,6 +215,9 @@ void CityDialog::connectOperations()
         connect(m_texts[c.number], &QLineEdit::textChanged, &m_choices,
                 [this, n = c.number](const QString &text) { m_choices.setBoxText(n, text); });
     }
+    // Enter in a custom box stores the pair as its button does.
+    for (const form2::TextBox &c : form2::kTextBoxes)
+        pressOnEnter(m_texts[c.number], m_commands[storingButton(c.frame)]);
     connect(m_commands[form2::kCloseButton], &QPushButton::clicked, this, &QWidget::close);
     connect(m_commands[form2::kClockZoneChangeButton], &QPushButton::clicked, &m_choices,
             &CityChoices::unlockClockZone);
