@@ -10,6 +10,7 @@
 #include "clock.h"
 #include "enter_key.h"
 #include "etched_frame.h"
+#include "option_caption.h"
 #include "popup_placement.h"
 #include "text_boxes.h"
 #include "twips.h"
@@ -105,8 +106,15 @@ void CityDialog::buildControls()
         return frame == 0 ? static_cast<QWidget *>(this) : m_frames[frame];
     };
 
+    // An option's caption is part of the option; the clock zone's label stands alone.
+    const auto captionsAnOption = [](int label) {
+        return std::any_of(form2::kOptions.begin(), form2::kOptions.end(),
+                           [label](const form2::Option &o) { return o.label == label; });
+    };
     for (const form2::Label &c : form2::kLabels) {
-        auto *label = new QLabel(c.caption.toString(), parentOf(c.frame));
+        QLabel *label = captionsAnOption(c.number)
+                            ? new OptionCaption(c.caption.toString(), parentOf(c.frame))
+                            : new QLabel(c.caption.toString(), parentOf(c.frame));
         label->setObjectName(QStringLiteral("Label%1").arg(c.number));
         label->setGeometry(twipsRect(c.geometry));
         m_labels[c.number] = label;
@@ -126,6 +134,10 @@ void CityDialog::buildControls()
     }
     for (int n : form2::kHiddenOptions)
         m_options[n]->hide();
+    for (const form2::Option &c : form2::kOptions) {
+        if (c.label != 0)
+            static_cast<OptionCaption *>(m_labels[c.label])->setOption(m_options[c.number]);
+    }
 
     for (const form2::TextBox &c : form2::kTextBoxes) {
         const bool offset = c.entry == form2::Entry::Offset;
