@@ -74,8 +74,8 @@ void OptionCaption::paintEvent(QPaintEvent *event)
     // the option (most only once the keyboard has moved the focus).
     QStyleOptionFocusRect frame;
     frame.initFrom(m_option);
-    const QRect text =
-        style()->itemTextRect(fontMetrics(), contentsRect(), int(alignment()), isEnabled(), this->text());
+    const QRect text = style()->itemTextRect(fontMetrics(), contentsRect(), int(alignment()),
+                                             isEnabled(), this->text());
     frame.rect = text.adjusted(-2, 0, 2, 0) & rect();
     frame.backgroundColor = palette().color(backgroundRole());
     QPainter painter(this);
@@ -84,7 +84,8 @@ void OptionCaption::paintEvent(QPaintEvent *event)
 
 bool OptionCaption::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_option && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == m_option &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
     return QLabel::eventFilter(watched, event);
 }
