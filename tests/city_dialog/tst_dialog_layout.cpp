@@ -43,6 +43,7 @@ private slots:
     void captionClicksAsItsCircle_data();
     void captionClicksAsItsCircle();
     void captionPressSlidOffChoosesNothing();
+    void captionShowsItsOptionsFocus();
 
 private:
     // Everything an option's click may change, after a click on its circle or its caption in
@@ -472,6 +473,23 @@ void TestDialogLayout::captionPressSlidOffChoosesNothing()
     QCOMPARE(nameBox(1), u"ロンドン"_s);
     // The pointer over the caption is the circle's.
     QCOMPARE(paris->cursor().shape(), option->cursor().shape());
+}
+
+void TestDialogLayout::captionShowsItsOptionsFocus()
+{
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    QLabel *london = d->label(form2::slotLabel(1, 1));
+    d->option(form2::slotOption(2, 1))->setFocus(Qt::MouseFocusReason);
+    const QImage unfocused = london->grab().toImage();
+    // Reached by the keyboard, as the style shows focus: the frame goes round the caption,
+    // and off it with the focus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), d->option(form2::slotOption(1, 1)));
+    QVERIFY(london->grab().toImage() != unfocused);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(london->grab().toImage(), unfocused);
 }
 
 QTEST_MAIN(TestDialogLayout)
