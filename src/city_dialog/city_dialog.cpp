@@ -8,7 +8,9 @@
 #include "city_dialog_access.h"
 #include "city_dialog_layout.h"
 #include "clock.h"
+#include "enter_key.h"
 #include "etched_frame.h"
+#include "option_caption.h"
 #include "popup_placement.h"
 #include "text_boxes.h"
 #include "twips.h"
@@ -58,6 +60,17 @@ void clearButton(QAbstractButton *button)
     group->setExclusive(true);
 }
 
+// The button that stores what the frame's custom boxes hold: a slot's or a popup's "入力", the
+// clock zone's "OK".
+int storingButton(int frame)
+{
+    if (frame == form2::kClockZoneFrame)
+        return form2::kClockZoneOkButton;
+    if (frame >= form2::popupFrame(1))
+        return form2::popupEnterButton(frame - form2::popupFrame(1) + 1);
+    return form2::slotEnterButton(frame);
+}
+
 } // namespace
 
 CityDialog::CityDialog(CityChoices &choices, const Clock &clock)
@@ -92,8 +105,15 @@ void CityDialog::buildControls()
         return frame == 0 ? static_cast<QWidget *>(this) : m_frames[frame];
     };
 
+    // An option's caption is part of the option; the clock zone's label stands alone.
+    const auto captionsAnOption = [](int label) {
+        return std::any_of(form2::kOptions.begin(), form2::kOptions.end(),
+                           [label](const form2::Option &o) { return o.label == label; });
+    };
     for (const form2::Label &c : form2::kLabels) {
-        auto *label = new QLabel(c.caption.toString(), parentOf(c.frame));
+        QLabel *label = captionsAnOption(c.number)
+                            ? new OptionCaption(c.caption.toString(), parentOf(c.frame))
+                            : new QLabel(c.caption.toString(), parentOf(c.frame));
         label->setObjectName(QStringLiteral("Label%1").arg(c.number));
         label->setGeometry(twipsRect(c.geometry));
         m_labels[c.number] = label;
@@ -113,13 +133,16 @@ void CityDialog::buildControls()
     }
     for (int n : form2::kHiddenOptions)
         m_options[n]->hide();
+    for (const form2::Option &c : form2::kOptions) {
+        if (c.label != 0)
+            static_cast<OptionCaption *>(m_labels[c.label])->setOption(m_options[c.number]);
+    }
 
     for (const form2::TextBox &c : form2::kTextBoxes) {
         const bool offset = c.entry == form2::Entry::Offset;
         // The offset boxes take half-width digits with the input method on; the name boxes
-        // take Japanese through it.
-        QLineEdit *box =
-            offset ? new NumberBox(parentOf(c.frame)) : new QLineEdit(parentOf(c.frame));
+        // take Japanese through it, while they take typing at all.
+        QLineEdit *box = offset ? new NumberBox(parentOf(c.frame)) : new TextBox(parentOf(c.frame));
         box->setObjectName(QStringLiteral("Text%1").arg(c.number));
         box->setGeometry(twipsRect(c.geometry));
         box->setAlignment(Qt::AlignCenter);
@@ -203,6 +226,9 @@ void CityDialog::connectOperations()
         connect(m_texts[c.number], &QLineEdit::textChanged, &m_choices,
                 [this, n = c.number](const QString &text) { m_choices.setBoxText(n, text); });
     }
+    // Enter in a custom box stores the pair as its button does.
+    for (const form2::TextBox &c : form2::kTextBoxes)
+        pressOnEnter(m_texts[c.number], m_commands[storingButton(c.frame)]);
     connect(m_commands[form2::kCloseButton], &QPushButton::clicked, this, &QWidget::close);
     connect(m_commands[form2::kClockZoneChangeButton], &QPushButton::clicked, &m_choices,
             &CityChoices::unlockClockZone);

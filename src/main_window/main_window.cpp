@@ -87,7 +87,9 @@ constexpr std::array<int, kMapCount> kPassMaps = {1, 3, 2, 4};
 
 QLineEdit *makeBox(QWidget *parent, int number, QRect geometry, const form1::FontSpec &font)
 {
-    auto *box = new QLineEdit(parent);
+    // Read-only below, and so closed to the input method, which would otherwise compose the
+    // user's keys over the box's text.
+    auto *box = new TextBox(parent);
     box->setObjectName(QStringLiteral("Text%1").arg(number));
     box->setGeometry(geometry);
     box->setAlignment(Qt::AlignCenter);

@@ -12,6 +12,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -112,6 +114,7 @@ private slots:
     void focusFrameSurvivesTheTick();
     void clockZoneBoxesLookLocked_data();
     void clockZoneBoxesLookLocked();
+    void mainWindowBoxesTakeNoInputMethod();
 
 private:
     void store(const QString &key, const QString &value)
@@ -495,6 +498,28 @@ void TestKeyboard::clockZoneBoxesLookLocked()
     QCOMPARE(d->text(form2::kClockZoneOffsetBox)->palette().base().color(),
              around.window().color());
     QCOMPARE(d->text(form2::popupOffsetBox(1))->palette().base().color(), around.base().color());
+}
+
+void TestKeyboard::mainWindowBoxesTakeNoInputMethod()
+{
+    // The window's boxes take no typing: an input method that reached one would compose the
+    // user's keys over its time or name until the focus moved.
+    loadWindow();
+    m_window->tick();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QList<QLineEdit *> boxes = m_window->findChildren<QLineEdit *>();
+    QCOMPARE(boxes.size(), 27); // the time boxes, the name boxes and the popup lines
+    for (QLineEdit *box : boxes) {
+        box->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QGuiApplication::focusObject(), box);
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(box, &query);
+        const QString name = box->objectName();
+        QVERIFY2(!query.value(Qt::ImEnabled).toBool(), qPrintable(name));
+        // As the platform's input context asks: the focused object, by name.
+        QVERIFY2(!QInputMethod::queryFocusObject(Qt::ImEnabled, {}).toBool(), qPrintable(name));
+        QVERIFY2(!box->testAttribute(Qt::WA_InputMethodEnabled), qPrintable(name));
+    }
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -39,6 +39,12 @@ void TestDialogClockZone::clockZoneStates()
     QVERIFY(ok->isHidden());
     QTest::keyClicks(offset, u"1"_s);
     QCOMPARE(offset->text(), u"9"_s);
+    // Enter there stores nothing while "OK" is hidden.
+    store(keys::clockZoneOffset(), u"stored elsewhere"_s);
+    for (QLineEdit *box : {offset, name})
+        QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(stored(keys::clockZoneOffset()), u"stored elsewhere"_s);
+    store(keys::clockZoneOffset(), u"9"_s);
 
     QTest::mouseClick(d->command(form2::kClockZoneChangeButton), Qt::LeftButton); // "変更"
     QVERIFY(!offset->isReadOnly() && !name->isReadOnly());

@@ -8,6 +8,8 @@
 #include "dialog_fixture.h"
 #include "popup_placement.h"
 
+#include <QSignalSpy>
+
 using namespace orvanta;
 using orvanta::testing::kMorning;
 using orvanta::testing::Warning;
@@ -17,6 +19,21 @@ using namespace Qt::StringLiterals;
 namespace {
 
 enum Entry { SlotCity, ClockZone, PopupCity };
+
+// What storing a typed pair left.
+struct Outcome
+{
+    QString offset, name; // as stored
+    QString shown;        // the slot's name box or the popup's top line
+    QStringList warnings;
+    bool operator==(const Outcome &) const = default;
+};
+
+char *toString(const Outcome &o)
+{
+    return QTest::toString(u"offset '%1', name '%2', shown '%3', warnings [%4]"_s.arg(
+        o.offset, o.name, o.shown, o.warnings.join(u", "_s)));
+}
 
 } // namespace
 
@@ -31,6 +48,15 @@ private slots:
 
     void typedCityStoredThenChecked_data();
     void typedCityStoredThenChecked();
+    void enterInABoxAsItsButton_data();
+    void enterInABoxAsItsButton();
+    void enterChoosesFromTheListFirst();
+
+private:
+    // Into the custom row of the place (frame n of the dialog), the pair typed, then stored by
+    // Enter in one of its boxes or by a click on its button.
+    Outcome storeTyped(int frame, bool enterInName, bool byEnter, const QString &offset,
+                       const QString &name);
 };
 
 void TestDialogEntry::typedCityStoredThenChecked_data()
@@ -73,6 +99,9 @@ void TestDialogEntry::typedCityStoredThenChecked_data()
         << int(ClockZone) << u"8"_s << QString() << QStringList{needName} << u"02日 09:30"_s;
     QTest::newRow("clock zone: not a number")
         << int(ClockZone) << u"JST"_s << u"東京"_s << QStringList() << u"02日 08:30"_s;
+    // Stored with its spaces, read as 8 where a time is computed.
+    QTest::newRow("clock zone: padded")
+        << int(ClockZone) << u" 8 "_s << u" 北京 "_s << QStringList() << u"02日 09:30"_s;
 
     QTest::newRow("popup: both given")
         << int(PopupCity) << u"-3.5"_s << u"ｾﾝﾄｼﾞｮﾝｽﾞ"_s << QStringList() << u"PM 08:00:00"_s;
@@ -84,6 +113,8 @@ void TestDialogEntry::typedCityStoredThenChecked_data()
         << int(PopupCity) << u"1"_s << QString() << QStringList{needName} << u"AM 12:30:00"_s;
     QTest::newRow("popup: not a number, no warning")
         << int(PopupCity) << u"east"_s << u"どこか"_s << QStringList() << u"PM 11:30:00"_s;
+    QTest::newRow("popup: padded")
+        << int(PopupCity) << u" 8 "_s << u" 北京 "_s << QStringList() << u"AM 07:30:00"_s;
 }
 
 void TestDialogEntry::typedCityStoredThenChecked()
@@ -164,6 +195,126 @@ void TestDialogEntry::typedCityStoredThenChecked()
     }
     m_window->tick();
     QCOMPARE(shown->text(), time);
+}
+
+void TestDialogEntry::enterInABoxAsItsButton_data()
+{
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<bool>("enterInName");
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QString>("name");
+
+    for (int k = 1; k <= kSlotCount; ++k) {
+        for (const bool inName : {false, true}) {
+            QTest::addRow("slot %d, %s box", k, inName ? "name" : "offset")
+                << form2::slotFrame(k) << inName << u"5.5"_s << u"ムンバイ"_s;
+        }
+    }
+    for (int p = 1; p <= kPopupCount; ++p) {
+        for (const bool inName : {false, true}) {
+            QTest::addRow("popup %d, %s box", p, inName ? "name" : "offset")
+                << form2::popupFrame(p) << inName << u"5.5"_s << u"ムンバイ"_s;
+        }
+    }
+    for (const bool inName : {false, true}) {
+        QTest::addRow("clock zone, %s box", inName ? "name" : "offset")
+            << form2::kClockZoneFrame << inName << u"8"_s << u"北京"_s;
+    }
+    // The warnings come as from the button.
+    QTest::newRow("slot 3, empty name") << form2::slotFrame(3) << false << u"3"_s << QString();
+    QTest::newRow("popup 2, both empty") << form2::popupFrame(2) << true << QString() << QString();
+    QTest::newRow("clock zone, empty offset")
+        << form2::kClockZoneFrame << true << QString() << u"東京"_s;
+}
+
+Outcome TestDialogEntry::storeTyped(int frame, bool enterInName, bool byEnter,
+                                    const QString &offset, const QString &name)
+{
+    CityDialog *d = m_window->cityDialog().existing();
+    int offsetBox = 0, button = 0;
+    QString offsetKey, nameKey;
+    QLineEdit *shown = nullptr;
+    if (frame == form2::kClockZoneFrame) {
+        d->command(form2::kClockZoneChangeButton)->click(); // "変更"
+        offsetBox = form2::kClockZoneOffsetBox, button = form2::kClockZoneOkButton;
+        offsetKey = keys::clockZoneOffset(), nameKey = keys::clockZoneName();
+    } else if (frame >= form2::popupFrame(1)) {
+        const int p = frame - form2::popupFrame(1) + 1;
+        d->selectOption(form2::popupOption(p, kPopupCustom));
+        offsetBox = form2::popupOffsetBox(p), button = form2::popupEnterButton(p);
+        offsetKey = keys::popupOffset(p), nameKey = keys::popupName(p);
+        shown = m_window->popupLine(popupBox(1, p), 1); // under map 1
+    } else {
+        d->selectOption(form2::slotOption(frame, kCustomRow));
+        offsetBox = form2::slotOffsetBox(frame), button = form2::slotEnterButton(frame);
+        offsetKey = keys::slotOffset(frame), nameKey = keys::slotName(frame);
+        shown = m_window->nameBox(frame);
+    }
+    d->text(offsetBox)->setText(offset);
+    d->text(offsetBox + 1)->setText(name);
+    // What neither way of storing leaves as it was.
+    store(offsetKey, u"before"_s);
+    store(nameKey, u"before"_s);
+    if (shown)
+        shown->setText(u"before"_s);
+
+    WarningCatcher catcher;
+    QLineEdit *box = d->text(enterInName ? offsetBox + 1 : offsetBox);
+    box->setFocus(Qt::MouseFocusReason);
+    if (byEnter)
+        QTest::keyClick(box, Qt::Key_Return);
+    else
+        QTest::mouseClick(d->command(button), Qt::LeftButton);
+    return {stored(offsetKey), stored(nameKey), shown ? shown->text() : QString(), catcher.texts()};
+}
+
+void TestDialogEntry::enterInABoxAsItsButton()
+{
+    QFETCH(int, frame);
+    QFETCH(bool, enterInName);
+    QFETCH(QString, offset);
+    QFETCH(QString, name);
+    writeFirstRunDefaults();
+    QVERIFY(opened());
+
+    const Outcome byEnter = storeTyped(frame, enterInName, true, offset, name);
+    QCOMPARE(byEnter.offset, offset.isNull() ? u""_s : offset);
+    QCOMPARE(byEnter.name, name.isNull() ? u""_s : name);
+    const Outcome byClick = storeTyped(frame, enterInName, false, offset, name);
+    QCOMPARE(byEnter, byClick);
+}
+
+void TestDialogEntry::enterChoosesFromTheListFirst()
+{
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    d->selectOption(form2::slotOption(3, kCustomRow));
+    QLineEdit *box = d->text(form2::slotNameBox(3));
+    box->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(u"でんばー"_s);
+    QApplication::sendEvent(box, &commit);
+    QSignalSpy pressed(d->command(form2::slotEnterButton(3)), &QAbstractButton::clicked);
+
+    // Down into the list, Enter on its line: the city is chosen, nothing stored yet.
+    QTest::keyClick(d->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+    QCOMPARE(box->text(), u"デンバー"_s);
+    QCOMPARE(pressed.count(), 0);
+    QCOMPARE(stored(keys::slotName(3)), QString());
+    QCOMPARE(nameBox(3), u"モスクワ"_s);
+
+    // Enter again is "入力"; held, it presses once.
+    QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(stored(keys::slotOffset(3)), u"-7"_s);
+    QCOMPARE(stored(keys::slotName(3)), u"デンバー"_s);
+    QCOMPARE(nameBox(3), u"デンバー"_s);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(box, &repeat);
+    }
+    QCOMPARE(pressed.count(), 1);
 }
 
 QTEST_MAIN(TestDialogEntry)

@@ -5,6 +5,12 @@
 
 #include "city_dialog_layout.h"
 #include "dialog_fixture.h"
+#include "popup_placement.h"
+
+#include <QCryptographicHash>
+#include <QMouseEvent>
+
+#include <algorithm>
 
 using namespace orvanta;
 using orvanta::testing::kMorning;
@@ -34,6 +40,15 @@ private slots:
     void longNameShowsItsBeginning();
     void inputMethodOnlyInNameBoxes_data();
     void inputMethodOnlyInNameBoxes();
+    void captionClicksAsItsCircle_data();
+    void captionClicksAsItsCircle();
+    void captionPressSlidOffChoosesNothing();
+    void captionShowsItsOptionsFocus();
+
+private:
+    // Everything an option's click may change, after a click on its circle or its caption in
+    // a dialog opened on the same store.
+    QStringList clickAndLook(int option, bool onCaption);
 };
 
 void TestDialogLayout::controls_data()
@@ -346,12 +361,135 @@ void TestDialogLayout::inputMethodOnlyInNameBoxes()
     QCOMPARE(d->text(form2::kClockZoneNameBox)->isReadOnly(), !unlocked);
     for (int n = 1; n <= 26; ++n) {
         QLineEdit *box = d->text(n);
-        // The toolkit answers yes for a read-only line edit too, whose attribute is off: it
-        // is the answer that counts, and a read-only box takes no typing in any case.
-        const QList<bool> expected =
-            n % 2 == 0 ? QList{true, true, !box->isReadOnly()} : QList{false, false, false};
-        QCOMPARE(takesInputMethod(box), expected);
+        // A read-only name box too answers no, in every way of asking: an input method that
+        // is on would compose the keys over its text.
+        const bool open = n % 2 == 0 && !box->isReadOnly();
+        QCOMPARE(takesInputMethod(box), QList({open, open, open}));
     }
+}
+
+void TestDialogLayout::captionClicksAsItsCircle_data()
+{
+    QTest::addColumn<int>("option");
+    for (const form2::Option &c : form2::kOptions) {
+        if (c.label != 0)
+            QTest::addRow("Option%d", c.number) << c.number;
+    }
+}
+
+QStringList TestDialogLayout::clickAndLook(int option, bool onCaption)
+{
+    stopWindow();
+    startDialogTest();
+    writeFirstRunDefaults();
+    // Popup 2 on a stored custom city, so that its その他 has a name to show.
+    store(keys::popupChoice(2), u"3"_s);
+    store(keys::popupOffset(2), u"5.5"_s);
+    store(keys::popupName(2), u"ムンバイ"_s);
+    CityDialog *d = opened();
+    if (!d || !QTest::qWaitForWindowActive(d))
+        return {u"the dialog did not open"_s};
+    d->option(form2::slotOption(9, 1))->setFocus(Qt::TabFocusReason);
+    // Marked, so that what a click on an option already selected does again shows too.
+    const QStringList keysSeen = [] {
+        QStringList names;
+        for (int k = 1; k <= kSlotCount; ++k)
+            names << keys::slotChoice(k);
+        for (int n = 1; n <= 26; ++n)
+            names << keys::text(n);
+        for (int p = 1; p <= kPopupCount; ++p)
+            names << keys::popupChoice(p);
+        for (int m = 1; m <= kMapCount; ++m)
+            names << keys::mapFlag(m);
+        return names;
+    }();
+    for (const QString &name : keysSeen)
+        store(name, u"-"_s);
+    for (int k = 1; k <= kSlotCount; ++k)
+        m_window->nameBox(k)->setText(u"-"_s);
+    for (int box = 1; box <= kPopupBoxCount; ++box) {
+        m_window->popupLine(box, 1)->setText(u"-"_s);
+        m_window->setPopupBoxVisible(box, false);
+    }
+    m_window->findChild<QLabel *>(u"Picture1"_s)->clear();
+    const int label = std::find_if(form2::kOptions.begin(), form2::kOptions.end(),
+                                   [option](const form2::Option &c) { return c.number == option; })
+                          ->label;
+    QTest::mouseClick(onCaption ? static_cast<QWidget *>(d->label(label)) : d->option(option),
+                      Qt::LeftButton);
+
+    QStringList seen;
+    for (const QString &name : keysSeen)
+        seen << name + u'=' + stored(name);
+    for (int k = 1; k <= kSlotCount; ++k)
+        seen << nameBox(k);
+    for (int box = 1; box <= kPopupBoxCount; ++box)
+        seen << popupShown(box);
+    const auto *picture = m_window->findChild<QLabel *>(u"Picture1"_s);
+    const QImage map = picture->pixmap().toImage();
+    seen << QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayView(map.constBits(), map.sizeInBytes()),
+                                 QCryptographicHash::Md5)
+            .toHex());
+    for (int n = 1; n <= 60; ++n) {
+        if (d->option(n)->isChecked())
+            seen << d->option(n)->objectName();
+    }
+    for (int n = 1; n <= 26; ++n) {
+        if (d->text(n)->isVisible())
+            seen << d->text(n)->objectName() + u" shown"_s;
+    }
+    seen << u"focus: "_s + QApplication::focusWidget()->objectName();
+    return seen;
+}
+
+void TestDialogLayout::captionClicksAsItsCircle()
+{
+    // A caption is part of its option: a click on it is a click on the circle beside it, in
+    // what is stored, what the main window shows and where the focus goes.
+    QFETCH(int, option);
+    const QStringList byCircle = clickAndLook(option, false);
+    QVERIFY(byCircle.contains(u"Option%1"_s.arg(option)));
+    QVERIFY(byCircle.contains(u"focus: Option%1"_s.arg(option)));
+    QCOMPARE(clickAndLook(option, true), byCircle);
+}
+
+void TestDialogLayout::captionPressSlidOffChoosesNothing()
+{
+    // As on the circle: pressed, the option shows it; released off the caption, nothing.
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QLabel *paris = d->label(form2::slotLabel(1, 2));
+    QRadioButton *option = d->option(form2::slotOption(1, 2));
+    QTest::mousePress(paris, Qt::LeftButton);
+    QVERIFY(option->isDown());
+    QMouseEvent off(QEvent::MouseMove, QPointF(-30, 5), paris->mapToGlobal(QPointF(-30, 5)),
+                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(paris, &off);
+    QVERIFY(!option->isDown());
+    QTest::mouseRelease(paris, Qt::LeftButton, {}, QPoint(-30, 5));
+    QVERIFY(!option->isChecked());
+    QCOMPARE(stored(keys::slotChoice(1)), u"1"_s);
+    QCOMPARE(nameBox(1), u"ロンドン"_s);
+    // The pointer over the caption is the circle's.
+    QCOMPARE(paris->cursor().shape(), option->cursor().shape());
+}
+
+void TestDialogLayout::captionShowsItsOptionsFocus()
+{
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    QLabel *london = d->label(form2::slotLabel(1, 1));
+    d->option(form2::slotOption(2, 1))->setFocus(Qt::MouseFocusReason);
+    const QImage unfocused = london->grab().toImage();
+    // Reached by the keyboard, as the style shows focus: the frame goes round the caption,
+    // and off it with the focus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), d->option(form2::slotOption(1, 1)));
+    QVERIFY(london->grab().toImage() != unfocused);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(london->grab().toImage(), unfocused);
 }
 
 QTEST_MAIN(TestDialogLayout)

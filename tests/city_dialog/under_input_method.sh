@@ -4,7 +4,9 @@
 #
 # Typing into the city dialog as a Japanese user does, with a real input method on in its
 # kana mode: "5.75" typed into an offset box must arrive and be stored as typed, while the
-# name box beside it still goes through the input method.
+# name box beside it still goes through the input method. Keys typed into a box that takes
+# no typing (the main window's time boxes and popup lines, the locked clock zone) must show
+# nothing there: no kana being composed, nothing committed.
 #   under_input_method.sh <orvanta binary> ibus|fcitx5
 # Runs itself under xvfb-run and a session bus of its own, with a private home, so that the
 # user's own input method settings are neither read nor changed.
@@ -118,7 +120,7 @@ tiiki5=1
 tiiki6=1
 tiiki7=1
 tiiki8=1
-tiiki9=1
+tiiki9=6
 pop1=3
 pop2=2
 pop3=2
@@ -130,6 +132,8 @@ INI
 app=$!
 pids+=($app)
 main=$(wait_for "$title")
+# Apart, so that a click into one window never lands on the other.
+xdotool windowmove "$main" 0 0
 sleep 0.5
 click() { # window x y, in the window's logical pixels
   xdotool mousemove --window "$1" "$2" "$3" click 1
@@ -137,6 +141,7 @@ click() { # window x y, in the window's logical pixels
 }
 click "$main" 832 512 # "設定"
 dialog=$(wait_for "都市の選択")
+xdotool windowmove "$dialog" 0 600
 xdotool windowactivate --sync "$dialog"
 sleep 0.5
 
@@ -158,13 +163,46 @@ type_into "$dialog" 72 161 toukyou
 commit
 type_into "$dialog" 32 161 5.75
 click "$dialog" 112 136
+
+failed=0
+pixels() { # window, crop WxH+X+Y: a fingerprint of what the screen shows there
+  import -window "$1" -crop "$2" +repage rgb:- 2>/dev/null | md5sum
+}
+untouched() { # what, window, x y of the box's centre, its crop: kana typed there show nothing
+  local before during after
+  click "$2" "$3" "$4"
+  sleep 0.5
+  before=$(pixels "$2" "$5")
+  xdotool type --delay 80 kana
+  sleep 1
+  during=$(pixels "$2" "$5")
+  xdotool key Return
+  sleep 0.5
+  after=$(pixels "$2" "$5")
+  if [ "$before" != "$during" ] || [ "$before" != "$after" ]; then
+    echo "$im: keys typed into $1 showed there" >&2
+    failed=1
+  fi
+}
+# With the input method on from the name box above: the main window's boxes. Slot 9 holds
+# no city (its choice 6), so its time box stays empty from tick to tick; popup 1's top line
+# changes only with its city, which no tick does.
+xdotool windowactivate --sync "$main"
+sleep 0.3
+untouched "time box 9" "$main" 752 530 81x21+712+520
+untouched "popup 1's top line" "$main" 112 52 129x25+48+40
+xdotool windowactivate --sync "$dialog"
+sleep 0.3
+click "$dialog" 72 161 # back into slot 1's name box, the input method on there
 # POPUP1: Text22, Text21, "入力" Command13.
 type_into "$dialog" 752 113 rondon
 commit
 type_into "$dialog" 712 113 5.75
 click "$dialog" 792 88
-# The clock zone: locked, Text19 takes no typing; after "変更" (Command11) it takes the
-# offset as typed, Text20 the kana; "OK" (Command12).
+# The clock zone: locked, Text19 and Text20 take no typing; after "変更" (Command11) Text19
+# takes the offset as typed, Text20 the kana; "OK" (Command12).
+untouched "the locked clock zone's name" "$dialog" 656 233 81x18+592+224
+untouched "the locked clock zone's offset" "$dialog" 576 233 33x18+560+224
 type_into "$dialog" 576 233 7
 click "$dialog" 584 256
 for box in "656 233 toukyou" "576 233 5.75"; do
@@ -177,7 +215,6 @@ done
 click "$dialog" 648 256
 sleep 0.5
 
-failed=0
 expect() { # key value
   got=$(sed -n "s/^$1=//p" "$ini")
   if [ "$got" != "$2" ]; then
@@ -195,4 +232,4 @@ if [ $failed -ne 0 ]; then
   cat "$log" >&2
   exit 1
 fi
-echo "$im: offsets stored as typed, names through the input method"
+echo "$im: offsets stored as typed, names through the input method, nothing in read-only boxes"
