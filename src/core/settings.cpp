@@ -201,6 +201,7 @@ Readings Settings::readAll() const
     r.firstRunDone = storedFlag(m_store, SettingKey::FirstRunDone);
     r.realZones = storedFlag(m_store, SettingKey::RealZones) == true;
     r.daylight = storedFlag(m_store, SettingKey::Daylight) == true;
+    r.captionClicks = storedFlag(m_store, SettingKey::CaptionClicks) == true;
     r.left = storedNumber(m_store, SettingKey::Left);
     r.top = storedNumber(m_store, SettingKey::Top);
     r.winState = storedNumber(m_store, SettingKey::WinState);
@@ -385,6 +386,11 @@ bool Settings::daylight() const
 void Settings::setDaylight(bool shown)
 {
     storeText(m_store, SettingKey::Daylight, flagText(shown));
+}
+
+bool Settings::captionClicks() const
+{
+    return readings().captionClicks;
 }
 
 } // namespace orvanta

@@ -81,6 +81,7 @@ struct Readings
     std::optional<bool> firstRunDone;
     bool realZones = false;
     bool daylight = false;
+    bool captionClicks = false;
     std::optional<double> left, top, winState;
 };
 
@@ -162,6 +163,10 @@ public:
     // Section orvanta: the night side shaded on the map; absent (or no flag) is off.
     bool daylight() const;
     void setDaylight(bool shown);
+
+    // Section orvanta: a click on an option's caption chooses the option; absent (or no flag)
+    // is off, and only the circle takes the click.
+    bool captionClicks() const;
 
     // How many times the readings were made since construction: what the snapshot saves can
     // be seen from outside.

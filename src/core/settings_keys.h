@@ -60,6 +60,7 @@ enum class SettingKey {
     Daylight,
     SlotZone,
     PopupZone,
+    CaptionClicks,
 };
 
 // One key, or a numbered family of them: member i (1..count) is the stem followed by the
@@ -101,7 +102,7 @@ using enum KeyReader;
 // The first run writes its values in the table's order, each family member by member:
 // tiiki1..9, option47, option48, pop1..3, text19, text20.
 // clang-format off
-inline constexpr std::array<KeyRow, 17> kRows = {{
+inline constexpr std::array<KeyRow, 18> kRows = {{
     // id             section   stem          first step count        reader        choices       first run members
     {Left,            Position, u"left",      0,    0,   1,           Placement,    0,            {},       0},
     {Top,             Position, u"top",       0,    0,   1,           Placement,    0,            {},       0},
@@ -123,12 +124,15 @@ inline constexpr std::array<KeyRow, 17> kRows = {{
     // cities; empty once its name was typed or changed by hand.
     {SlotZone,        Orvanta,  u"zone",      1,    1,   kSlotCount,  Text,         0,            {},       0},
     {PopupZone,       Orvanta,  u"popupzone", 1,    1,   kPopupCount, Text,         0,            {},       0},
+    // An option's caption takes its click as its circle does; absent (or no flag), only the
+    // circle does, as designed.
+    {CaptionClicks,   Orvanta,  u"captionclicks", 0, 0,  1,           Flag,         0,            {},       0},
 }};
 // clang-format on
 
 } // namespace key_table
 
-inline constexpr const std::array<KeyRow, 17> &kKeyTable = key_table::kRows;
+inline constexpr const std::array<KeyRow, 18> &kKeyTable = key_table::kRows;
 
 constexpr const KeyRow &keyRow(SettingKey id)
 {
@@ -198,6 +202,7 @@ inline QString mapFlag(int map) { return keyRow(SettingKey::MapFlag).name(map); 
 
 inline QString realZones() { return keyRow(SettingKey::RealZones).name(); }
 inline QString daylight() { return keyRow(SettingKey::Daylight).name(); }
+inline QString captionClicks() { return keyRow(SettingKey::CaptionClicks).name(); }
 inline QString slotZone(int slot) { return keyRow(SettingKey::SlotZone).name(slot); }
 inline QString popupZone(int popup) { return keyRow(SettingKey::PopupZone).name(popup); }
 // clang-format on

@@ -12,11 +12,12 @@ namespace orvanta {
 
 OptionCaption::OptionCaption(const QString &text, QWidget *parent) : QLabel(text, parent) {}
 
-void OptionCaption::setOption(QAbstractButton *option)
+void OptionCaption::setOption(QAbstractButton *option, std::function<bool()> takesClicks)
 {
     if (m_option)
         m_option->removeEventFilter(this);
     m_option = option;
+    m_takesClicks = std::move(takesClicks);
     if (m_option)
         m_option->installEventFilter(this);
 }
@@ -25,7 +26,7 @@ void OptionCaption::setOption(QAbstractButton *option)
 // pointer is off the caption, clicked on a release over it.
 void OptionCaption::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_option || !m_option->isEnabled()) {
+    if (event->button() != Qt::LeftButton || !takesClicks() || !m_option->isEnabled()) {
         QLabel::mousePressEvent(event);
         return;
     }
@@ -68,7 +69,7 @@ void OptionCaption::mouseReleaseEvent(QMouseEvent *event)
 void OptionCaption::paintEvent(QPaintEvent *event)
 {
     QLabel::paintEvent(event);
-    if (!m_option || !m_option->hasFocus())
+    if (!m_option || !m_option->hasFocus() || !takesClicks())
         return;
     // The style's own focus frame, from the option's state: shown when the style shows one on
     // the option (most only once the keyboard has moved the focus).

@@ -8,6 +8,7 @@
 #include "popup_placement.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ private slots:
     void longNameShowsItsBeginning();
     void inputMethodOnlyInNameBoxes_data();
     void inputMethodOnlyInNameBoxes();
+    void captionTakesNoClickUnlessChosen();
     void captionClicksAsItsCircle_data();
     void captionClicksAsItsCircle();
     void captionPressSlidOffChoosesNothing();
@@ -368,6 +370,36 @@ void TestDialogLayout::inputMethodOnlyInNameBoxes()
     }
 }
 
+void TestDialogLayout::captionTakesNoClickUnlessChosen()
+{
+    // As designed only the circle takes a click; the choice in [orvanta] holds from the next
+    // press on, also written by another hand, and so does taking it back.
+    writeFirstRunDefaults();
+    CityDialog *d = opened();
+    QLabel *paris = d->label(form2::slotLabel(1, 2));
+    QRadioButton *option = d->option(form2::slotOption(1, 2));
+    const auto bytes = [this] {
+        QFile file(m_store->filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    QTest::mouseClick(paris, Qt::LeftButton);
+    QVERIFY(!option->isChecked());
+    QCOMPARE(bytes(), before);
+    QCOMPARE(nameBox(1), u"ロンドン"_s);
+
+    for (const auto &[flag, chooses] : {std::pair(u"TRUE"_s, true), std::pair(u"false"_s, false),
+                                        std::pair(u"yes"_s, false)}) {
+        d->option(form2::slotOption(1, 1))->click();
+        SettingsStore other(keys::application());
+        other.write(keys::orvanta(), keys::captionClicks(), flag);
+        m_store->takeInChanges();
+        QTest::mouseClick(paris, Qt::LeftButton);
+        QCOMPARE(option->isChecked(), chooses);
+        QCOMPARE(stored(keys::slotChoice(1)), chooses ? u"2"_s : u"1"_s);
+    }
+}
+
 void TestDialogLayout::captionClicksAsItsCircle_data()
 {
     QTest::addColumn<int>("option");
@@ -382,6 +414,7 @@ QStringList TestDialogLayout::clickAndLook(int option, bool onCaption)
     stopWindow();
     startDialogTest();
     writeFirstRunDefaults();
+    m_store->write(keys::orvanta(), keys::captionClicks(), u"true"_s);
     // Popup 2 on a stored custom city, so that its その他 has a name to show.
     store(keys::popupChoice(2), u"3"_s);
     store(keys::popupOffset(2), u"5.5"_s);
@@ -458,6 +491,7 @@ void TestDialogLayout::captionPressSlidOffChoosesNothing()
 {
     // As on the circle: pressed, the option shows it; released off the caption, nothing.
     writeFirstRunDefaults();
+    m_store->write(keys::orvanta(), keys::captionClicks(), u"true"_s);
     CityDialog *d = opened();
     QLabel *paris = d->label(form2::slotLabel(1, 2));
     QRadioButton *option = d->option(form2::slotOption(1, 2));
@@ -478,6 +512,7 @@ void TestDialogLayout::captionPressSlidOffChoosesNothing()
 void TestDialogLayout::captionShowsItsOptionsFocus()
 {
     writeFirstRunDefaults();
+    m_store->write(keys::orvanta(), keys::captionClicks(), u"true"_s);
     CityDialog *d = opened();
     QVERIFY(QTest::qWaitForWindowActive(d));
     QLabel *london = d->label(form2::slotLabel(1, 1));

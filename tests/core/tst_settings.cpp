@@ -251,6 +251,7 @@ void TestSettings::keyTableIsTheDesignedCatalogue()
         add(u"time"_s, u"option%1"_s.arg(47 + m), KeyReader::Flag);
     add(u"orvanta"_s, u"realzones"_s, KeyReader::Flag);
     add(u"orvanta"_s, u"daylight"_s, KeyReader::Flag);
+    add(u"orvanta"_s, u"captionclicks"_s, KeyReader::Flag);
     for (int k = 1; k <= 9; ++k)
         add(u"orvanta"_s, u"zone%1"_s.arg(k), KeyReader::Text);
     for (int p = 1; p <= 3; ++p)
