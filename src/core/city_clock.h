@@ -56,7 +56,10 @@ private:
     ZoneRules *m_rules = nullptr;
 };
 
-// "UTC+9", "UTC+5.5", "UTC−3.5" (with the minus sign U+2212), "UTC+0".
+// An offset as people write it: "UTC+9", "UTC+5:45", "UTC−3:30" (with the minus sign
+// U+2212), "UTC+0"; seconds only where the offset has them ("UTC+9:18:59"). Every text that
+// shows an offset to read (tooltips, accessible descriptions, the list of the world's
+// cities, the computer's clock in the "設定" dialog) takes it from here.
 QString utcOffsetText(int offsetSeconds);
 
 // An offset as a user types it into an offset box, decimal hours with the ASCII sign: "9",

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace orvanta;
 using orvanta::testing::TimeZoneOverride;
 using namespace Qt::StringLiterals;
@@ -330,12 +332,20 @@ void TestCityClock::utcOffsetTexts_data()
     QTest::addColumn<QString>("typed"); // as an offset box takes it
     QTest::newRow("zero") << 0 << u"UTC+0"_s << u"0"_s;
     QTest::newRow("whole") << 7200 << u"UTC+2"_s << u"2"_s;
-    QTest::newRow("half") << 19800 << u"UTC+5.5"_s << u"5.5"_s;
-    QTest::newRow("quarter") << 20700 << u"UTC+5.75"_s << u"5.75"_s;
-    QTest::newRow("negative half") << -12600 << u"UTC\u22123.5"_s << u"-3.5"_s;
+    QTest::newRow("half") << 19800 << u"UTC+5:30"_s << u"5.5"_s;
+    QTest::newRow("quarter") << 20700 << u"UTC+5:45"_s << u"5.75"_s;
+    QTest::newRow("three quarters") << 49500 << u"UTC+13:45"_s << u"13.75"_s;
+    QTest::newRow("negative half") << -12600 << u"UTC\u22123:30"_s << u"-3.5"_s;
     QTest::newRow("negative two digits") << -36000 << u"UTC\u221210"_s << u"-10"_s;
+    QTest::newRow("negative under an hour") << -1800 << u"UTC\u22120:30"_s << u"-0.5"_s;
     QTest::newRow("fourteen") << 50400 << u"UTC+14"_s << u"14"_s;
-    QTest::newRow("odd seconds") << 33539 << u"UTC+9.32"_s << u"9.32"_s;
+    // Tokyo's local mean time, before 1888.
+    QTest::newRow("odd seconds") << 33539 << u"UTC+9:18:59"_s << u"9.32"_s;
+    // Nonsense an offset lookup may answer with: written out, never overflowing.
+    QTest::newRow("int min") << std::numeric_limits<int>::min() << u"UTC\u2212596523:14:08"_s
+                             << u"-596523.24"_s;
+    QTest::newRow("int max") << std::numeric_limits<int>::max() << u"UTC+596523:14:07"_s
+                             << u"596523.24"_s;
 }
 
 void TestCityClock::utcOffsetTexts()

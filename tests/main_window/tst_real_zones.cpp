@@ -330,11 +330,11 @@ void TestRealZones::clockHintShownAndHidden_data()
     QTest::newRow("Berlin in winter, zone 1")
         << QByteArray("Europe/Berlin") << kWinterUtc << u"1"_s << QString();
     QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata") << kSummerUtc << u"9"_s
-                             << u"PCの時計: UTC+5.5"_s;
+                             << u"PCの時計: UTC+5:30"_s;
     QTest::newRow("St. John's in winter")
         << QByteArray("America/St_Johns") << kWinterUtc << u"-3.5"_s << QString();
     QTest::newRow("St. John's, zone 9")
-        << QByteArray("America/St_Johns") << kWinterUtc << u"9"_s << u"PCの時計: UTC\u22123.5"_s;
+        << QByteArray("America/St_Johns") << kWinterUtc << u"9"_s << u"PCの時計: UTC\u22123:30"_s;
     QTest::newRow("clock zone empty")
         << QByteArray("UTC") << kSummerUtc << QString() << u"PCの時計: UTC+0"_s;
 }
@@ -357,8 +357,8 @@ void TestRealZones::clockHintShownAndHidden()
     QCOMPARE(label->isVisibleTo(d), !hint.isEmpty());
     if (!hint.isEmpty()) {
         QCOMPARE(label->text(), hint);
-        // Whole, and inside its frame.
-        QVERIFY(label->fontMetrics().horizontalAdvance(hint) <= label->width());
+        // Whole, after the indent, and inside its frame.
+        QVERIFY(label->fontMetrics().horizontalAdvance(hint) <= label->width() - label->indent());
         QVERIFY(label->parentWidget()->rect().contains(label->geometry()));
     }
 }
