@@ -40,10 +40,10 @@ public:
     // A custom city as stored: its typed offset and the zone it was chosen with (empty: typed
     // by hand). The fixed offsets give exactly what custom() gives for the offset's catalogue
     // zone, the zone id playing no part. The real zone rules follow the zone when the system
-    // knows it, and otherwise show the typed offset from UTC, any quarter hour from -12 to
-    // +14. A typed number off those (5.6, -13, 15) is no zone on earth and, as an offset
-    // outside the catalogue does by design, shows nothing; an offset that is no number counts
-    // as 0, as in the catalogue lookup.
+    // knows it at an offset a zone keeps (ZoneRules::state), and otherwise show the typed
+    // offset from UTC, any quarter hour from -12 to +14. A typed number off those (5.6, -13,
+    // 15) is no zone on earth and, as an offset outside the catalogue does by design, shows
+    // nothing; an offset that is no number counts as 0, as in the catalogue lookup.
     CityTime customCity(const Offset &typed, const QByteArray &zoneId = {}) const;
 
 private:
