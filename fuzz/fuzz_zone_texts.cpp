@@ -4,11 +4,17 @@
 // An instant of the computer clock, a clock zone text and a zone offset from the fuzzer,
 // through the zone clock into the three text forms. Checks that every text has its form's
 // shape and says what the zone time says, and that zones keep their distances in hours.
+// The same bytes then serve as a stored zone id and as an offset in seconds: a zone is taken
+// only with an offset from -12 to +14 hours, and any int is written as an offset that reads
+// back to itself.
+#include "city_clock.h"
 #include "settings.h"
 #include "zone_clock.h"
+#include "zone_rules.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdint>
@@ -17,6 +23,7 @@
 #include <cstring>
 
 using namespace orvanta;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -74,6 +81,35 @@ void checkTexts(const std::optional<QDateTime> &time, const QDateTime &now,
                  now, clockZone, zone);
         }
     }
+}
+
+// "UTC+5:45", "UTC\u22123:30": read back to seconds, or none when the text is not of that form.
+std::optional<qint64> offsetBack(const QString &text)
+{
+    if (text.size() < 5 || !text.startsWith(u"UTC") || (text[3] != u'+' && text[3] != u'\u2212'))
+        return std::nullopt;
+    const QStringList parts = text.mid(4).split(u':');
+    if (parts.size() > 3)
+        return std::nullopt;
+    qint64 seconds = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        bool ok = false;
+        const qint64 value = part.toLongLong(&ok);
+        // Hours without a leading zero; minutes and seconds in two digits, below 60.
+        if (!ok || part.isEmpty() || !part[0].isDigit() ||
+            (i == 0 ? part.size() > 1 && part[0] == u'0' : part.size() != 2 || value >= 60))
+            return std::nullopt;
+        seconds = seconds * 60 + value;
+    }
+    // As short as it can be: no ":00" left over.
+    if (parts.size() == 1)
+        seconds *= 3600;
+    else if (parts.size() == 2)
+        seconds *= 60;
+    if ((parts.size() == 3 && parts[2] == u"00") || (parts.size() == 2 && parts[1] == u"00"))
+        return std::nullopt;
+    return text[3] == u'+' ? seconds : -seconds;
 }
 
 template <typename T> T take(const uint8_t *&data, size_t &size)
@@ -137,5 +173,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Any number at all as the zone: the guard against shifts beyond any calendar.
     const std::optional<QDateTime> odd = clock.zoneTime(rawZone);
     checkTexts(odd, now, clockZone, rawZone);
+
+    // Any int as an offset, INT_MIN included.
+    const auto offset = int(quint32(quint64(msecs)));
+    const QString offsetText = utcOffsetText(offset);
+    if (offsetBack(offsetText) != std::optional<qint64>(offset))
+        fail(qPrintable(u"offset text \""_s + offsetText + u"\" is not the offset"_s), now,
+             clockZone, offset);
+    if (!readNumber(typedOffsetText(offset)))
+        fail("a typed offset that reads as no number", now, clockZone, offset);
+
+    // The text as a stored zone id, beside the offset typed as the clock zone text.
+    const QByteArray zoneId = clockZone.toLatin1();
+    ZoneRules rules;
+    const std::optional<ZoneState> state = rules.state(zoneId.constData(), now);
+    if (state && (state->offsetSeconds < -12 * 3600 || state->offsetSeconds > 14 * 3600))
+        fail("a zone taken with an offset no zone keeps", now, clockZone, state->offsetSeconds);
+    const CityTime city = CityClock(now, rules).customCity(Offset{c}, zoneId);
+    checkTexts(city.time, now, clockZone, 0);
+    if (city.utcOffsetSeconds &&
+        (*city.utcOffsetSeconds < -12 * 3600 || *city.utcOffsetSeconds > 14 * 3600))
+        fail("a city shown at an offset no zone keeps", now, clockZone, *city.utcOffsetSeconds);
+    if (city.time && city.utcOffsetSeconds &&
+        !offsetBack(cityHint(QString(), city).section(u'\n', 0, 0)))
+        fail("a hint without its offset", now, clockZone, *city.utcOffsetSeconds);
     return 0;
 }

@@ -316,8 +316,9 @@ inline constexpr std::array<TabStop, 54> kTabOrder = {{
 // clang-format on
 
 // Not in the design: the computer clock's own offset when it differs from the clock zone,
-// on the clock-zone frame's top line, the only room the frame has for it.
-inline constexpr Label kComputerClockLabel = {0, 11, 120, 0, 1695, 240, {}};
+// on the clock-zone frame's top line, the only room the frame has for it: all of the line
+// between the side borders, for "PCの時計: UTC−3:30".
+inline constexpr Label kComputerClockLabel = {0, 11, 15, 0, 1905, 240, {}};
 
 // The single controls.
 inline constexpr int kCloseButton = 1;            // Command1 "終了"

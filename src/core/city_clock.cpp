@@ -33,9 +33,10 @@ bool isRealOffset(double hours)
 }
 
 // Hours as the zone catalogue writes them: 5.5, 5.75; odd historical offsets to two places.
-QString hoursText(int magnitudeSeconds)
+// Wide, so that no int at all can overflow on the way.
+QString hoursText(qint64 magnitudeSeconds)
 {
-    QString hours = QString::number(magnitudeSeconds / 3600.0, 'f', 2);
+    QString hours = QString::number(double(magnitudeSeconds) / 3600.0, 'f', 2);
     while (hours.endsWith(u'0'))
         hours.chop(1);
     if (hours.endsWith(u'.'))
@@ -108,12 +109,22 @@ CityTime CityClock::fromUtc(int offsetSeconds, std::optional<bool> summerTime) c
 
 QString utcOffsetText(int offsetSeconds)
 {
-    return u"UTC"_s + (offsetSeconds < 0 ? u'\u2212' : u'+') + hoursText(std::abs(offsetSeconds));
+    const qint64 magnitude = std::abs(qint64(offsetSeconds));
+    const qint64 hours = magnitude / 3600;
+    const qint64 minutes = magnitude / 60 % 60;
+    const qint64 seconds = magnitude % 60;
+    QString text = u"UTC"_s + (offsetSeconds < 0 ? u'\u2212' : u'+') + QString::number(hours);
+    // Local mean times before the zones were drawn are off by seconds as well.
+    if (minutes != 0 || seconds != 0)
+        text += u':' + QString::number(minutes).rightJustified(2, u'0');
+    if (seconds != 0)
+        text += u':' + QString::number(seconds).rightJustified(2, u'0');
+    return text;
 }
 
 QString typedOffsetText(int offsetSeconds)
 {
-    return (offsetSeconds < 0 ? u"-"_s : QString()) + hoursText(std::abs(offsetSeconds));
+    return (offsetSeconds < 0 ? u"-"_s : QString()) + hoursText(std::abs(qint64(offsetSeconds)));
 }
 
 QString cityHint(const QString &name, const CityTime &time)

@@ -40,10 +40,10 @@ public:
     // A custom city as stored: its typed offset and the zone it was chosen with (empty: typed
     // by hand). The fixed offsets give exactly what custom() gives for the offset's catalogue
     // zone, the zone id playing no part. The real zone rules follow the zone when the system
-    // knows it, and otherwise show the typed offset from UTC, any quarter hour from -12 to
-    // +14. A typed number off those (5.6, -13, 15) is no zone on earth and, as an offset
-    // outside the catalogue does by design, shows nothing; an offset that is no number counts
-    // as 0, as in the catalogue lookup.
+    // knows it at an offset a zone keeps (ZoneRules::state), and otherwise show the typed
+    // offset from UTC, any quarter hour from -12 to +14. A typed number off those (5.6, -13,
+    // 15) is no zone on earth and, as an offset outside the catalogue does by design, shows
+    // nothing; an offset that is no number counts as 0, as in the catalogue lookup.
     CityTime customCity(const Offset &typed, const QByteArray &zoneId = {}) const;
 
 private:
@@ -56,7 +56,10 @@ private:
     ZoneRules *m_rules = nullptr;
 };
 
-// "UTC+9", "UTC+5.5", "UTC−3.5" (with the minus sign U+2212), "UTC+0".
+// An offset as people write it: "UTC+9", "UTC+5:45", "UTC−3:30" (with the minus sign
+// U+2212), "UTC+0"; seconds only where the offset has them ("UTC+9:18:59"). Every text that
+// shows an offset to read (tooltips, accessible descriptions, the list of the world's
+// cities, the computer's clock in the "設定" dialog) takes it from here.
 QString utcOffsetText(int offsetSeconds);
 
 // An offset as a user types it into an offset box, decimal hours with the ASCII sign: "9",

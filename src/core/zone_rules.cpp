@@ -2,10 +2,46 @@
 // SPDX-License-Identifier: MIT
 #include "zone_rules.h"
 
+#include <unicode/stringpiece.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
 #include <cstring>
 #include <limits>
 
 namespace orvanta {
+
+namespace {
+
+// The offsets that zones on earth keep, Baker Island's -12 to Kiribati's +14.
+constexpr int kWestmostOffset = -12 * 3600;
+constexpr int kEastmostOffset = 14 * 3600;
+
+// Whether the id names a zone of the time-zone database, its links and Etc zones included.
+// QTimeZone also takes what no database names: offsets ("UTC+05:30", whose offset data
+// Qt 6.4 cannot give) and any other text as a POSIX rule ("<+99>-99", even "garbage", at
+// UTC+0). A stored id is a hand edit away from any of them.
+bool isDatabaseZone(const QByteArray &id)
+{
+    if (id.isEmpty()) // QTimeZone("") is the computer's own zone
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString canonical;
+    UBool isSystemId = false;
+    icu::TimeZone::getCanonicalID(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(id.constData(), int32_t(id.size()))),
+        canonical, isSystemId, status);
+    return U_SUCCESS(status) && isSystemId;
+}
+
+// Qt answers an offset it does not have with INT_MIN; a rule may state any number of hours.
+bool isRealOffset(const QTimeZone::OffsetData &data)
+{
+    return data.offsetFromUtc >= kWestmostOffset && data.offsetFromUtc <= kEastmostOffset &&
+           data.daylightTimeOffset != std::numeric_limits<int>::min();
+}
+
+} // namespace
 
 std::optional<ZoneState> ZoneRules::state(const char *zoneId, const QDateTime &utc)
 {
@@ -14,7 +50,8 @@ std::optional<ZoneState> ZoneRules::state(const char *zoneId, const QDateTime &u
     if (it == m_zones.end()) {
         const QByteArray own(zoneId); // the zone keeps its id; the caller's text may go
         Period period;
-        period.zone = QTimeZone(own);
+        if (isDatabaseZone(own))
+            period.zone = QTimeZone(own);
         it = m_zones.insert(own, period);
     }
     Period &period = *it;
@@ -33,7 +70,10 @@ std::optional<ZoneState> ZoneRules::state(const char *zoneId, const QDateTime &u
     // Summer time adds to the standard offset. A zone whose rules subtract an hour for part
     // of the year (Morocco in Ramadan) is then on its standard time less an hour, which is
     // no summer time either.
-    period.state = {data.offsetFromUtc, data.daylightTimeOffset > 0};
+    if (isRealOffset(data))
+        period.state = ZoneState{data.offsetFromUtc, data.daylightTimeOffset > 0};
+    else
+        period.state = std::nullopt;
     const QTimeZone::OffsetData next = period.zone.nextTransition(utc);
     period.from = now;
     period.until =

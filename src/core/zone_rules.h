@@ -26,7 +26,9 @@ struct ZoneState
 class ZoneRules
 {
 public:
-    // None when the database does not know the zone.
+    // None when the database does not name the zone, or when its offset at `utc` is none
+    // that a zone on earth keeps (outside -12..+14 hours): the caller then shows what it
+    // would for a zone the system does not know.
     std::optional<ZoneState> state(const char *zoneId, const QDateTime &utc);
 
     // How often the database was asked since construction, so that tests and benchmarks can
@@ -37,9 +39,9 @@ private:
     struct Period
     {
         QTimeZone zone;
-        bool checked = false;       // the state below holds for [from, until)
-        qint64 from = 0, until = 0; // milliseconds since the epoch
-        ZoneState state;
+        bool checked = false;           // the state below holds for [from, until)
+        qint64 from = 0, until = 0;     // milliseconds since the epoch
+        std::optional<ZoneState> state; // none: no real offset in the period
     };
 
     QHash<QByteArray, Period> m_zones;

@@ -118,11 +118,11 @@ void TestDialogWorldCities::chosenCityInBothReckonings_data()
         QTest::newRow(where + "カトマンズ, real zones")
             << int(place) << u"かとまんず"_s << QString() << kJulyUtc << true << u"5.75"_s
             << u"Asia/Kathmandu"_s << time(u"15日 15:27", u"PM 03:27:00")
-            << u"カトマンズ\nUTC+5.75\n夏時間ではありません"_s;
+            << u"カトマンズ\nUTC+5:45\n夏時間ではありません"_s;
         QTest::newRow(where + "ヤンゴン, real zones")
             << int(place) << u"ヤンゴン"_s << QString() << kJulyUtc << true << u"6.5"_s
             << u"Asia/Yangon"_s << time(u"15日 16:12", u"PM 04:12:00")
-            << u"ヤンゴン\nUTC+6.5\n夏時間ではありません"_s;
+            << u"ヤンゴン\nUTC+6:30\n夏時間ではありません"_s;
         // Renamed by hand, the city is the typed offset alone, from UTC.
         QTest::newRow(where + "renamed, July, real zones")
             << int(place) << u"でんばー"_s << u"デンバー市"_s << kJulyUtc << true << u"-7"_s

@@ -3,10 +3,13 @@
 #include "city_clock.h"
 #include "settings.h"
 #include "time_zone_override.h"
+#include "world_cities.h"
 #include "zone_clock.h"
 #include "zone_rules.h"
 
 #include <QTest>
+
+#include <limits>
 
 using namespace orvanta;
 using orvanta::testing::TimeZoneOverride;
@@ -52,6 +55,9 @@ private slots:
     void dayRollsAtATransition();
     void clockGoingBackAsksAgain();
     void unknownZoneKeepsItsStandardOffset();
+    void storedZoneUsedOnlyWithRealOffsets_data();
+    void storedZoneUsedOnlyWithRealOffsets();
+    void everyWorldCityZoneIsUsed();
     void utcOffsetTexts_data();
     void utcOffsetTexts();
     void hints_data();
@@ -323,6 +329,77 @@ void TestCityClock::unknownZoneKeepsItsStandardOffset()
     QCOMPARE(t.summerTime, std::nullopt);
 }
 
+void TestCityClock::storedZoneUsedOnlyWithRealOffsets_data()
+{
+    QTest::addColumn<QByteArray>("zoneId");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<int>("offsetMinutes"); // when used, at the July instant
+
+    // Valid to QTimeZone, but with no offset data in Qt 6.4 (INT_MIN), or offsets that no
+    // database names.
+    QTest::newRow("UTC") << QByteArray("UTC") << false << 0;
+    QTest::newRow("UTC-12:00") << QByteArray("UTC-12:00") << false << 0;
+    QTest::newRow("UTC+05:30") << QByteArray("UTC+05:30") << false << 0;
+    QTest::newRow("UTC+14:00") << QByteArray("UTC+14:00") << false << 0;
+    // POSIX rules, read from the id's own text: 99 hours east, 13 west, and in range.
+    QTest::newRow("<+99>-99") << QByteArray("<+99>-99") << false << 0;
+    QTest::newRow("<-13>13") << QByteArray("<-13>13") << false << 0;
+    QTest::newRow("GMT+5") << QByteArray("GMT+5") << false << 0;
+    // QTimeZone("") is the computer's zone, and text it cannot read it takes as UTC+0.
+    QTest::newRow("empty") << QByteArray() << false << 0;
+    QTest::newRow("garbage") << QByteArray("garbage") << false << 0;
+    // The database's own: the ends of the range, a rule-like name it has, real cities.
+    QTest::newRow("Etc/GMT+12") << QByteArray("Etc/GMT+12") << true << -12 * 60;
+    QTest::newRow("Etc/GMT-14") << QByteArray("Etc/GMT-14") << true << 14 * 60;
+    QTest::newRow("EST5EDT") << QByteArray("EST5EDT") << true << -4 * 60;
+    QTest::newRow("America/Denver") << QByteArray("America/Denver") << true << -6 * 60;
+    QTest::newRow("Asia/Kathmandu") << QByteArray("Asia/Kathmandu") << true << 345;
+}
+
+void TestCityClock::storedZoneUsedOnlyWithRealOffsets()
+{
+    QFETCH(QByteArray, zoneId);
+    QFETCH(bool, used);
+    QFETCH(int, offsetMinutes);
+    const TimeZoneOverride tokyo("Asia/Tokyo");
+    const QDateTime july = utc("2024-07-15T18:00:00Z");
+    ZoneRules rules;
+    // Twice: the second answer comes from what the first kept.
+    for (int tick = 0; tick < 2; ++tick) {
+        const std::optional<ZoneState> state = rules.state(zoneId.constData(), july.addSecs(tick));
+        QCOMPARE(state.has_value(), used);
+        if (used)
+            QCOMPARE(state->offsetSeconds, offsetMinutes * 60);
+    }
+
+    // Otherwise a custom city shows its typed offset, a preset its standard one, and the
+    // tooltip says so.
+    const CityClock clock(july, rules);
+    const CityTime custom = clock.customCity(Offset{readNumber(u"9")}, zoneId);
+    const CityTime preset = clock.preset(PresetCity{u"どこか", 5.5, zoneId.constData()});
+    if (used) {
+        QCOMPARE(custom.utcOffsetSeconds, std::optional<int>(offsetMinutes * 60));
+        QCOMPARE(preset.utcOffsetSeconds, std::optional<int>(offsetMinutes * 60));
+        QVERIFY(custom.summerTime.has_value());
+    } else {
+        QCOMPARE(slotText(custom), u"16日 03:00"_s);
+        QCOMPARE(cityHint(u"どこか"_s, custom), u"どこか\nUTC+9\n夏時間は考慮しません"_s);
+        QCOMPARE(popupTime(preset), u"PM 11:30:00"_s);
+        QCOMPARE(cityHint(u"どこか"_s, preset), u"どこか\nUTC+5:30\n夏時間は考慮しません"_s);
+    }
+}
+
+void TestCityClock::everyWorldCityZoneIsUsed()
+{
+    // What the list stores beside a chosen city must pass the same test as a hand edit.
+    const QDateTime july = utc("2024-07-15T18:00:00Z");
+    const WorldCities world(july);
+    QVERIFY(world.cities().size() > 400);
+    ZoneRules rules;
+    for (const WorldCity &city : world.cities())
+        QVERIFY2(rules.state(city.zoneId.constData(), july), city.zoneId.constData());
+}
+
 void TestCityClock::utcOffsetTexts_data()
 {
     QTest::addColumn<int>("seconds");
@@ -330,12 +407,20 @@ void TestCityClock::utcOffsetTexts_data()
     QTest::addColumn<QString>("typed"); // as an offset box takes it
     QTest::newRow("zero") << 0 << u"UTC+0"_s << u"0"_s;
     QTest::newRow("whole") << 7200 << u"UTC+2"_s << u"2"_s;
-    QTest::newRow("half") << 19800 << u"UTC+5.5"_s << u"5.5"_s;
-    QTest::newRow("quarter") << 20700 << u"UTC+5.75"_s << u"5.75"_s;
-    QTest::newRow("negative half") << -12600 << u"UTC\u22123.5"_s << u"-3.5"_s;
+    QTest::newRow("half") << 19800 << u"UTC+5:30"_s << u"5.5"_s;
+    QTest::newRow("quarter") << 20700 << u"UTC+5:45"_s << u"5.75"_s;
+    QTest::newRow("three quarters") << 49500 << u"UTC+13:45"_s << u"13.75"_s;
+    QTest::newRow("negative half") << -12600 << u"UTC\u22123:30"_s << u"-3.5"_s;
     QTest::newRow("negative two digits") << -36000 << u"UTC\u221210"_s << u"-10"_s;
+    QTest::newRow("negative under an hour") << -1800 << u"UTC\u22120:30"_s << u"-0.5"_s;
     QTest::newRow("fourteen") << 50400 << u"UTC+14"_s << u"14"_s;
-    QTest::newRow("odd seconds") << 33539 << u"UTC+9.32"_s << u"9.32"_s;
+    // Tokyo's local mean time, before 1888.
+    QTest::newRow("odd seconds") << 33539 << u"UTC+9:18:59"_s << u"9.32"_s;
+    // Nonsense an offset lookup may answer with: written out, never overflowing.
+    QTest::newRow("int min") << std::numeric_limits<int>::min() << u"UTC\u2212596523:14:08"_s
+                             << u"-596523.24"_s;
+    QTest::newRow("int max") << std::numeric_limits<int>::max() << u"UTC+596523:14:07"_s
+                             << u"596523.24"_s;
 }
 
 void TestCityClock::utcOffsetTexts()

@@ -136,11 +136,11 @@ void TestWorldCities::entryFollowsTheInstant_data()
     QTest::newRow("Denver in January")
         << u"デンバー"_s << utc("2024-01-15T12:00:00Z") << u"デンバー  UTC\u22127"_s;
     QTest::newRow("Kathmandu") << u"カトマンズ"_s << utc("2024-01-15T12:00:00Z")
-                               << u"カトマンズ  UTC+5.75"_s;
+                               << u"カトマンズ  UTC+5:45"_s;
     QTest::newRow("Yangon") << u"ヤンゴン"_s << utc("2024-07-15T12:00:00Z")
-                            << u"ヤンゴン  UTC+6.5"_s;
+                            << u"ヤンゴン  UTC+6:30"_s;
     QTest::newRow("Chatham in its summer")
-        << u"チャタム"_s << utc("2024-01-15T12:00:00Z") << u"チャタム  UTC+13.75"_s;
+        << u"チャタム"_s << utc("2024-01-15T12:00:00Z") << u"チャタム  UTC+13:45"_s;
     QTest::newRow("London in July")
         << u"ロンドン"_s << utc("2024-07-15T12:00:00Z") << u"ロンドン  UTC+1"_s;
 }

@@ -3,6 +3,7 @@
 #include "settings.h"
 #include "time_zone_override.h"
 #include "zone_clock.h"
+#include "zone_rules.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -270,8 +271,11 @@ void TestZoneClock::presets()
     QCOMPARE(city.name.toString(), name);
     QCOMPARE(city.zone, zone);
     QCOMPARE(QByteArray(city.zoneId), zoneId);
-    // Debian's tzdata has it under this very name (not only as a link of tzdata-legacy).
+    // Debian's tzdata has it under this very name (not only as a link of tzdata-legacy), and
+    // the zone rules take it as a zone of the database with a real offset.
     QVERIFY(QTimeZone(zoneId).isValid());
+    ZoneRules rules;
+    QVERIFY(rules.state(city.zoneId, QDateTime(QDate(2024, 7, 15), QTime(12, 0), Qt::UTC)));
     // Every preset zone can be shown.
     QVERIFY(std::find(kZoneCatalogue.begin(), kZoneCatalogue.end(), zone) != kZoneCatalogue.end());
 }

@@ -56,6 +56,8 @@ private slots:
     void customCitiesFromUtc();
     void tickAsksTheRulesOnlyAtChanges();
     void tooltipsSayWhatEachTimeIs();
+    void storedZonesWithoutRealOffsets_data();
+    void storedZonesWithoutRealOffsets();
     void clockHintShownAndHidden_data();
     void clockHintShownAndHidden();
     void clockHintFollowsOk();
@@ -312,6 +314,51 @@ void TestRealZones::tooltipsSayWhatEachTimeIs()
     QCOMPARE(hintOf(m_window->popupLine(2, 3)), u"東京\nUTC+9\n夏時間ではありません"_s);
 }
 
+void TestRealZones::storedZonesWithoutRealOffsets_data()
+{
+    QTest::addColumn<QString>("zoneId");
+    QTest::addColumn<QString>("slotTime");
+    QTest::addColumn<QString>("popupTime");
+    QTest::addColumn<QString>("hint");
+
+    // Beside the offset typed as -7; 09:42 UTC. A zone without a real offset leaves it.
+    const QString typed = u"どこか\nUTC\u22127\n夏時間は考慮しません"_s;
+    QTest::newRow("UTC") << u"UTC"_s << u"15日 02:42"_s << u"AM 02:42:00"_s << typed;
+    QTest::newRow("UTC+05:30") << u"UTC+05:30"_s << u"15日 02:42"_s << u"AM 02:42:00"_s << typed;
+    QTest::newRow("<+99>-99") << u"<+99>-99"_s << u"15日 02:42"_s << u"AM 02:42:00"_s << typed;
+    QTest::newRow("garbage") << u"garbage"_s << u"15日 02:42"_s << u"AM 02:42:00"_s << typed;
+    QTest::newRow("Denver") << u"America/Denver"_s << u"15日 03:42"_s << u"AM 03:42:00"_s
+                            << u"どこか\nUTC\u22126\n夏時間です"_s;
+    QTest::newRow("Kathmandu") << u"Asia/Kathmandu"_s << u"15日 15:27"_s << u"PM 03:27:00"_s
+                               << u"どこか\nUTC+5:45\n夏時間ではありません"_s;
+}
+
+void TestRealZones::storedZonesWithoutRealOffsets()
+{
+    QFETCH(QString, zoneId);
+    QFETCH(QString, slotTime);
+    QFETCH(QString, popupTime);
+    QFETCH(QString, hint);
+    const TimeZoneOverride tokyo("Asia/Tokyo");
+    setInstant(kSummerUtc);
+    store(keys::slotChoice(5), u"5"_s);
+    store(keys::slotOffset(5), u"-7"_s);
+    m_store->write(keys::orvanta(), keys::slotZone(5), zoneId);
+    m_window->setSlotName(5, u"どこか"_s);
+    store(keys::popupChoice(1), u"3"_s);
+    store(keys::popupOffset(1), u"-7"_s);
+    m_store->write(keys::orvanta(), keys::popupZone(1), zoneId);
+    realZonesItem()->trigger();
+    m_window->tick();
+
+    QCOMPARE(m_window->timeBox(5)->text(), slotTime);
+    QCOMPARE(m_window->timeBox(5)->toolTip(), hint);
+    QCOMPARE(description(m_window->timeBox(5)), hint);
+    QCOMPARE(popupLine(1, 3), popupTime);
+    // The popup's name is the dialog's box's, filled before the name was stored here.
+    QCOMPARE(m_window->popupLine(1, 3)->toolTip().section(u'\n', -2), hint.section(u'\n', -2));
+}
+
 void TestRealZones::clockHintShownAndHidden_data()
 {
     QTest::addColumn<QByteArray>("computerZone");
@@ -330,11 +377,11 @@ void TestRealZones::clockHintShownAndHidden_data()
     QTest::newRow("Berlin in winter, zone 1")
         << QByteArray("Europe/Berlin") << kWinterUtc << u"1"_s << QString();
     QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata") << kSummerUtc << u"9"_s
-                             << u"PCの時計: UTC+5.5"_s;
+                             << u"PCの時計: UTC+5:30"_s;
     QTest::newRow("St. John's in winter")
         << QByteArray("America/St_Johns") << kWinterUtc << u"-3.5"_s << QString();
     QTest::newRow("St. John's, zone 9")
-        << QByteArray("America/St_Johns") << kWinterUtc << u"9"_s << u"PCの時計: UTC\u22123.5"_s;
+        << QByteArray("America/St_Johns") << kWinterUtc << u"9"_s << u"PCの時計: UTC\u22123:30"_s;
     QTest::newRow("clock zone empty")
         << QByteArray("UTC") << kSummerUtc << QString() << u"PCの時計: UTC+0"_s;
 }
@@ -357,8 +404,8 @@ void TestRealZones::clockHintShownAndHidden()
     QCOMPARE(label->isVisibleTo(d), !hint.isEmpty());
     if (!hint.isEmpty()) {
         QCOMPARE(label->text(), hint);
-        // Whole, and inside its frame.
-        QVERIFY(label->fontMetrics().horizontalAdvance(hint) <= label->width());
+        // Whole, after the indent, and inside its frame.
+        QVERIFY(label->fontMetrics().horizontalAdvance(hint) <= label->width() - label->indent());
         QVERIFY(label->parentWidget()->rect().contains(label->geometry()));
     }
 }

@@ -150,8 +150,8 @@ void TestCityCompletion::typingShowsMatches_data()
 
     QTest::newRow("hiragana") << u"でんばー"_s << u"デンバー  UTC\u22126"_s;
     QTest::newRow("half-width katakana") << u"ﾃﾞﾝﾊﾞｰ"_s << u"デンバー  UTC\u22126"_s;
-    QTest::newRow("a middle part") << u"まんず"_s << u"カトマンズ  UTC+5.75"_s;
-    QTest::newRow("Yangon") << u"やんごん"_s << u"ヤンゴン  UTC+6.5"_s;
+    QTest::newRow("a middle part") << u"まんず"_s << u"カトマンズ  UTC+5:45"_s;
+    QTest::newRow("Yangon") << u"やんごん"_s << u"ヤンゴン  UTC+6:30"_s;
 }
 
 void TestCityCompletion::typingShowsMatches()
