@@ -135,9 +135,9 @@ void CityDialog::buildControls()
         m_options[n]->hide();
     for (const form2::Option &c : form2::kOptions) {
         if (c.label != 0)
-            static_cast<OptionCaption *>(m_labels[c.label])
-                ->setOption(m_options[c.number],
-                            [this] { return m_choices.settings().captionClicks(); });
+            static_cast<OptionCaption *>(m_labels[c.label])->setOption(m_options[c.number], [this] {
+                return m_choices.settings().captionClicks();
+            });
     }
 
     for (const form2::TextBox &c : form2::kTextBoxes) {

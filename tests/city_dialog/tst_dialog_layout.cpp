@@ -388,8 +388,8 @@ void TestDialogLayout::captionTakesNoClickUnlessChosen()
     QCOMPARE(bytes(), before);
     QCOMPARE(nameBox(1), u"ロンドン"_s);
 
-    for (const auto &[flag, chooses] : {std::pair(u"TRUE"_s, true), std::pair(u"false"_s, false),
-                                        std::pair(u"yes"_s, false)}) {
+    for (const auto &[flag, chooses] :
+         {std::pair(u"TRUE"_s, true), std::pair(u"false"_s, false), std::pair(u"yes"_s, false)}) {
         d->option(form2::slotOption(1, 1))->click();
         SettingsStore other(keys::application());
         other.write(keys::orvanta(), keys::captionClicks(), flag);
