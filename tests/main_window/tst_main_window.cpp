@@ -881,7 +881,7 @@ void TestMainWindow::computerClockOnAnotherOffsetIsTold_data()
         << u"PCの時計はUTC+1ですが、内蔵時計の設定はUTC+9です。"_s;
     QTest::newRow("St. John's, zone -3")
         << QByteArray("America/St_Johns") << u"-3"_s << false << berlin << tokyo
-        << u"PCの時計はUTC\u22123.5ですが、内蔵時計の設定はUTC\u22123です。"_s;
+        << u"PCの時計はUTC\u22123:30ですが、内蔵時計の設定はUTC\u22123です。"_s;
     // A clock zone that is no number leaves the times unshifted and their offsets unknown.
     QTest::newRow("UTC, zone empty")
         << QByteArray("UTC") << QString() << false << u"ベルリン\n夏時間は考慮しません"_s

@@ -343,6 +343,7 @@ void TestRealZones::storedZonesWithoutRealOffsets()
     setInstant(kSummerUtc);
     store(keys::slotChoice(5), u"5"_s);
     store(keys::slotOffset(5), u"-7"_s);
+    store(keys::slotName(5), u"どこか"_s);
     m_store->write(keys::orvanta(), keys::slotZone(5), zoneId);
     m_window->setSlotName(5, u"どこか"_s);
     store(keys::popupChoice(1), u"3"_s);
