@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace orvanta {
 
@@ -185,10 +186,35 @@ private:
     QHash<QByteArray, qsizetype> m_index;
 };
 
-void addPresets(Gathering &gathering)
+// Each zone's standard offset at one instant, the zone read once: reading a zone's file is
+// most of what building the list costs. None: the system does not know the zone.
+class StandardOffsets
 {
-    const auto add = [&gathering](const PresetCity &city) {
-        gathering.add({city.name.toString(), {}, QByteArray(city.zoneId), {}});
+public:
+    explicit StandardOffsets(const QDateTime &utc) : m_utc(utc) {}
+
+    std::optional<int> of(const QByteArray &zoneId)
+    {
+        auto it = m_offsets.find(zoneId);
+        if (it == m_offsets.end()) {
+            const QTimeZone zone(zoneId);
+            it = m_offsets.insert(zoneId, zone.isValid()
+                                              ? std::optional<int>(zone.standardTimeOffset(m_utc))
+                                              : std::nullopt);
+        }
+        return *it;
+    }
+
+private:
+    QDateTime m_utc;
+    QHash<QByteArray, std::optional<int>> m_offsets;
+};
+
+void addPresets(Gathering &gathering, StandardOffsets &offsets)
+{
+    const auto add = [&](const PresetCity &city) {
+        if (offsets.of(QByteArray(city.zoneId)))
+            gathering.add({city.name.toString(), {}, QByteArray(city.zoneId), {}});
     };
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         for (int row = 1; row <= kPresetRows; ++row)
@@ -200,7 +226,7 @@ void addPresets(Gathering &gathering)
 
 // data/cities.tsv: name, readings, other names, English names, zone, country; '#' comments,
 // one header line.
-void addDataFile(Gathering &gathering)
+void addDataFile(Gathering &gathering, StandardOffsets &offsets)
 {
     QFile file(u":/orvanta/cities.tsv"_s);
     if (!file.open(QIODevice::ReadOnly))
@@ -221,7 +247,7 @@ void addDataFile(Gathering &gathering)
                 if (!value.isEmpty())
                     source.otherNames.append(QString::fromUtf8(value));
         }
-        if (QTimeZone(source.zoneId).isValid())
+        if (offsets.of(source.zoneId))
             gathering.add(source);
     }
 }
@@ -370,13 +396,13 @@ WorldCities::WorldCities(const QDateTime &utc)
     // The presets first, so that a preset city keeps its caption's name; then the file's
     // names, then ICU's.
     Gathering gathering;
-    addPresets(gathering);
-    addDataFile(gathering);
+    StandardOffsets offsets(utc);
+    addPresets(gathering, offsets);
+    addDataFile(gathering, offsets);
     addIcuZones(gathering);
     m_cities = std::move(gathering.cities);
 
     Countries countries;
-    QHash<QByteArray, int> standardOffsets;
     for (WorldCity &city : m_cities) {
         if (city.countryCode.isEmpty())
             city.countryCode = zoneRegion(toIcu(QString::fromLatin1(city.zoneId)));
@@ -385,12 +411,9 @@ WorldCities::WorldCities(const QDateTime &utc)
             city.country = names.shortName;
             city.countryKeys = names.keys;
         }
-        auto offset = standardOffsets.find(city.zoneId);
-        if (offset == standardOffsets.end())
-            offset =
-                standardOffsets.insert(city.zoneId, QTimeZone(city.zoneId).standardTimeOffset(utc));
-        city.standardOffsetSeconds = *offset;
-        city.offsetText = typedOffsetText(*offset);
+        // Every zone opens: ICU's were checked against the system's, the others as added.
+        city.standardOffsetSeconds = offsets.of(city.zoneId).value_or(0);
+        city.offsetText = typedOffsetText(city.standardOffsetSeconds);
     }
 
     QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
