@@ -124,11 +124,13 @@ constexpr std::array<std::pair<char16_t, char16_t>, 8> kKanaAs = {{
 // names and its offset are looked up.
 struct Source
 {
-    QString name;
-    QStringList otherNames; // readings, other and former names, English names
-    QByteArray zoneId;
-    QByteArray countryCode; // empty: the zone's country
+    QString name = {};
+    QStringList otherNames = {}; // other and former names, English names
+    QByteArray zoneId = {};
+    QByteArray countryCode = {}; // empty: the zone's country
     int rank = std::numeric_limits<int>::max();
+    // Searched but never merged on: two cities may read alike (広州 and 杭州, こうしゅう).
+    QStringList readings = {};
 };
 
 class Gathering
@@ -150,12 +152,12 @@ public:
             addKey(other);
         if (keys.isEmpty())
             return;
+        const qsizetype names = keys.size();
+        for (const QString &reading : source.readings)
+            addKey(reading);
         qsizetype at = -1;
-        for (const QString &key : std::as_const(keys)) {
-            at = m_index.value(indexKey(source.zoneId, key), -1);
-            if (at >= 0)
-                break;
-        }
+        for (qsizetype k = 0; k < names && at < 0; ++k)
+            at = m_index.value(indexKey(source.zoneId, keys[k]), -1);
         if (at < 0) {
             at = cities.size();
             WorldCity city;
@@ -165,10 +167,11 @@ public:
             cities.append(city);
         }
         WorldCity &city = cities[at];
-        for (const QString &key : std::as_const(keys)) {
-            if (!city.keys.contains(key))
-                city.keys.append(key);
-            m_index.insert(indexKey(source.zoneId, key), at);
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            if (!city.keys.contains(keys[k]))
+                city.keys.append(keys[k]);
+            if (k < names)
+                m_index.insert(indexKey(source.zoneId, keys[k]), at);
         }
         if (city.countryCode.isEmpty())
             city.countryCode = source.countryCode;
@@ -214,7 +217,7 @@ void addPresets(Gathering &gathering, StandardOffsets &offsets)
 {
     const auto add = [&](const PresetCity &city) {
         if (offsets.of(QByteArray(city.zoneId)))
-            gathering.add({city.name.toString(), {}, QByteArray(city.zoneId), {}});
+            gathering.add({.name = city.name.toString(), .zoneId = QByteArray(city.zoneId)});
     };
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         for (int row = 1; row <= kPresetRows; ++row)
@@ -241,11 +244,15 @@ void addDataFile(Gathering &gathering, StandardOffsets &offsets)
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() != 6 || fields[0].isEmpty() || fields[4].isEmpty())
             continue;
-        Source source{QString::fromUtf8(fields[0]), {}, fields[4], fields[5], ++rank};
+        Source source{.name = QString::fromUtf8(fields[0]),
+                      .zoneId = fields[4],
+                      .countryCode = fields[5],
+                      .rank = ++rank};
         for (int f = 1; f <= 3; ++f) {
-            for (const QByteArray &value : fields[f].split('|'))
+            for (const QByteArray &value : fields[f].split('|')) {
                 if (!value.isEmpty())
-                    source.otherNames.append(QString::fromUtf8(value));
+                    (f == 1 ? source.readings : source.otherNames).append(QString::fromUtf8(value));
+            }
         }
         if (offsets.of(source.zoneId))
             gathering.add(source);
@@ -278,7 +285,10 @@ void addIcuZones(Gathering &gathering)
             continue;
         icu::UnicodeString englishName;
         english->getExemplarLocationName(*cldrId, englishName);
-        gathering.add({name, {fromIcu(englishName)}, zoneId, zoneRegion(*cldrId)});
+        gathering.add({.name = name,
+                       .otherNames = {fromIcu(englishName)},
+                       .zoneId = zoneId,
+                       .countryCode = zoneRegion(*cldrId)});
     }
 }
 

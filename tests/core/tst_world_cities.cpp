@@ -186,6 +186,7 @@ void TestWorldCities::everyDataRowIsACity()
     const QList<QStringList> rows = dataRows();
     // Every capital of the world and its large cities.
     QVERIFY(rows.size() > 400);
+    QSet<QString> cities;
     for (const QStringList &row : rows) {
         QCOMPARE(row.size(), 6);
         const QString &name = row[0];
@@ -204,6 +205,10 @@ void TestWorldCities::everyDataRowIsACity()
             });
         QVERIFY2(city != m_cities->cities().end(), qPrintable(name));
         QCOMPARE(QString::fromLatin1(city->countryCode), code);
+        // No two rows made one city: not even two that read alike (広州 and 杭州).
+        const QString line = city->name + u'\n' + city->country;
+        QVERIFY2(!cities.contains(line), qPrintable(name + u" in "_s + city->name));
+        cities.insert(line);
         for (int field = 1; field <= 3; ++field) {
             for (const QString &other : row[field].split(u'|', Qt::SkipEmptyParts))
                 QVERIFY2(city->keys.contains(searchKey(other)), qPrintable(name + u' ' + other));
@@ -401,6 +406,9 @@ void TestWorldCities::find_data()
     // A name before a country that it starts: インドール before India's capital.
     QTest::newRow("a name before a country")
         << u"インド"_s << 3 << QStringList{u"インドール"_s, u"ニューデリー"_s, u"デリー"_s};
+    // Two cities that read alike, both found by the reading.
+    QTest::newRow("one reading, two cities")
+        << u"こうしゅう"_s << 10 << QStringList{u"広州"_s, u"杭州"_s};
     QTest::newRow("no room") << u"デンバー"_s << 0 << QStringList();
 }
 
