@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "settings.h"
 #include "world_cities.h"
+#include "zone_clock.h"
 
 #include <QCollator>
 #include <QFile>
@@ -72,6 +73,7 @@ private slots:
     void cities();
     void everyCityIsUsable();
     void everyDataRowIsACity();
+    void everyPresetIsACity();
     void entryFollowsTheInstant_data();
     void entryFollowsTheInstant();
     void searchKeysFold_data();
@@ -217,6 +219,26 @@ void TestWorldCities::everyDataRowIsACity()
         const bool kanji = std::any_of(name.begin(), name.end(),
                                        [](QChar c) { return c.script() == QChar::Script_Han; });
         QVERIFY2(!kanji || !row[1].isEmpty(), qPrintable(name));
+    }
+}
+
+void TestWorldCities::everyPresetIsACity()
+{
+    // Typed as its caption stands in the dialog, half-width or not, each preset city comes
+    // first, on its real zone, named in full-width katakana.
+    QList<const PresetCity *> presets;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        for (int row = 1; row <= kPresetRows; ++row)
+            presets.append(&slotPreset(slot, row));
+    }
+    for (int popup = 1; popup <= kPopupCount; ++popup)
+        presets.append(&popupPreset(popup));
+    for (const PresetCity *preset : std::as_const(presets)) {
+        const QString caption = preset->name.toString();
+        const QList<WorldCity> found = m_cities->find(caption, 1);
+        QVERIFY2(found.size() == 1, qPrintable(caption));
+        QCOMPARE(found.first().name, caption.normalized(QString::NormalizationForm_KC));
+        QCOMPARE(found.first().zoneId, QByteArray(preset->zoneId));
     }
 }
 
