@@ -33,7 +33,8 @@ struct WorldCity
     // former names, English names.
     QStringList keys;
     QStringList countryKeys; // searchKey of the country's short and full names
-    // Its row in the data file, where a country's capital comes first; none past the file.
+    // Its row in the data file, where a country's capital comes first; after every row for a
+    // city that the file does not list.
     int rank = std::numeric_limits<int>::max();
 };
 
