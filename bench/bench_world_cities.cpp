@@ -2,15 +2,17 @@
 // SPDX-License-Identifier: MIT
 
 // What the world's cities cost at the first keystroke into a name box: the list built cold
-// (the first build in this process: ICU's zone names and the system's zone files read), built
-// again warm, one search as a keystroke makes it with its lines' texts, and the resident
-// memory that the first build adds. Run it a few times: only the first build is cold.
+// (the first build in this process: ICU's zone names, Japanese and English, the country names,
+// the data file and the system's zone files read), built again warm, one search as a keystroke
+// makes it with its lines' texts, and the resident memory that the first build adds. Run it a
+// few times: only the first build is cold.
 
 #include "world_cities.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,23 +68,31 @@ int main(int argc, char **argv)
         builds.push_back(timer.nsecsElapsed());
     }
 
-    // What the box asks at each keystroke of "でんばー", and the lines' texts.
+    // What the box asks at each keystroke of a few names as people type them (a reading, a
+    // spelling the database has otherwise, an English name, a country), with the lines' texts.
+    // The first letter of each matches the most cities.
     std::vector<qint64> keystrokes;
-    const QString typed = QStringLiteral("でんばー");
+    std::vector<qint64> firstLetters;
+    const QStringList words = {QStringLiteral("でんばー"), QStringLiteral("さんてぃあご"),
+                               QStringLiteral("london"), QStringLiteral("中国")};
     for (int round = 0; round < 50; ++round) {
-        for (qsizetype n = 1; n <= typed.size(); ++n) {
-            timer.restart();
-            for (const WorldCity &city : first.find(QStringView(typed).first(n), 12))
-                worldCityEntry(city, now);
-            keystrokes.push_back(timer.nsecsElapsed());
+        for (const QString &typed : words) {
+            for (qsizetype n = 1; n <= typed.size(); ++n) {
+                timer.restart();
+                for (const WorldCity &city : first.find(QStringView(typed).first(n), 12))
+                    worldCityEntry(city, now);
+                (n == 1 ? firstLetters : keystrokes).push_back(timer.nsecsElapsed());
+            }
         }
     }
 
     std::printf("%lld cities\n", qlonglong(first.cities().size()));
-    std::printf("| first build (ms) | build again (ms) | one keystroke (µs) | resident "
-                "memory added (kB) | of it private (kB) |\n");
-    std::printf("| ---: | ---: | ---: | ---: | ---: |\n");
-    std::printf("| %.1f | %.1f | %.0f | %ld | %ld |\n", coldMs, medianUs(builds) / 1e3,
-                medianUs(keystrokes), rssAfter - rssBefore, anonAfter - anonBefore);
+    std::printf(
+        "| first build (ms) | build again (ms) | one keystroke (µs) | the first letter (µs) "
+        "| resident memory added (kB) | of it private (kB) |\n");
+    std::printf("| ---: | ---: | ---: | ---: | ---: | ---: |\n");
+    std::printf("| %.1f | %.1f | %.0f | %.0f | %ld | %ld |\n", coldMs, medianUs(builds) / 1e3,
+                medianUs(keystrokes), medianUs(firstLetters), rssAfter - rssBefore,
+                anonAfter - anonBefore);
     return 0;
 }

@@ -36,7 +36,7 @@ class Clock;
 // One line of the list: what it shows and the city it stands for.
 struct CityMatch
 {
-    QString text; // "デンバー  UTC−7"
+    QString text; // "デンバー（アメリカ）  UTC−7"
     WorldCity city;
 };
 

@@ -148,10 +148,14 @@ void TestCityCompletion::typingShowsMatches_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("first");
 
-    QTest::newRow("hiragana") << u"でんばー"_s << u"デンバー  UTC\u22126"_s;
-    QTest::newRow("half-width katakana") << u"ﾃﾞﾝﾊﾞｰ"_s << u"デンバー  UTC\u22126"_s;
-    QTest::newRow("a middle part") << u"まんず"_s << u"カトマンズ  UTC+5:45"_s;
-    QTest::newRow("Yangon") << u"やんごん"_s << u"ヤンゴン  UTC+6:30"_s;
+    QTest::newRow("hiragana") << u"でんばー"_s << u"デンバー（アメリカ）  UTC\u22126"_s;
+    QTest::newRow("half-width katakana") << u"ﾃﾞﾝﾊﾞｰ"_s << u"デンバー（アメリカ）  UTC\u22126"_s;
+    QTest::newRow("a middle part") << u"まんず"_s << u"カトマンズ（ネパール）  UTC+5:45"_s;
+    QTest::newRow("Yangon") << u"やんごん"_s << u"ヤンゴン（ミャンマー）  UTC+6:30"_s;
+    QTest::newRow("a kanji name by its reading") << u"ぺきん"_s << u"北京（中国）  UTC+8"_s;
+    QTest::newRow("an English name") << u"london"_s << u"ロンドン（英国）  UTC+1"_s;
+    QTest::newRow("a country, its capital first") << u"中国"_s << u"北京（中国）  UTC+8"_s;
+    QTest::newRow("a city that is its country") << u"ほんこん"_s << u"香港  UTC+8"_s;
 }
 
 void TestCityCompletion::typingShowsMatches()
@@ -185,7 +189,7 @@ void TestCityCompletion::committedTextShowsMatches()
     QCOMPARE(m_box->text(), u"でんばー"_s);
     QAbstractItemView *list = shownList();
     QVERIFY(list);
-    QCOMPARE(row(list, 0), u"デンバー  UTC\u22126"_s);
+    QCOMPARE(row(list, 0), u"デンバー（アメリカ）  UTC\u22126"_s);
     QCOMPARE(QApplication::focusWidget(), m_box);
 }
 
@@ -216,14 +220,29 @@ void TestCityCompletion::preeditClosesTheList()
 void TestCityCompletion::downAndEnterChoose_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("hiragana") << u"でんばー"_s;
+    QTest::addColumn<QString>("name"); // into the box
+    QTest::addColumn<QByteArray>("zoneId");
+    QTest::addColumn<QString>("offsetText"); // the standard offset
+
+    QTest::newRow("hiragana") << u"でんばー"_s << u"デンバー"_s << QByteArray("America/Denver")
+                              << u"-7"_s;
     // The line's own beginning: still nothing is chosen before Down.
-    QTest::newRow("the entry's first letters") << u"デンバー"_s;
+    QTest::newRow("the entry's first letters")
+        << u"デンバー"_s << u"デンバー"_s << QByteArray("America/Denver") << u"-7"_s;
+    // Cities on a zone they share, by the names people know: the box gets the Japanese name.
+    QTest::newRow("a reading") << u"おおさか"_s << u"大阪"_s << QByteArray("Asia/Tokyo") << u"9"_s;
+    QTest::newRow("a former name")
+        << u"ぼんべい"_s << u"ムンバイ"_s << QByteArray("Asia/Kolkata") << u"5.5"_s;
+    QTest::newRow("an English name")
+        << u"washington"_s << u"ワシントン"_s << QByteArray("America/New_York") << u"-5"_s;
 }
 
 void TestCityCompletion::downAndEnterChoose()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, zoneId);
+    QFETCH(QString, offsetText);
     QSignalSpy chosen(m_completion, &CityCompletion::chosen);
     type(typed);
     QVERIFY(shownList());
@@ -233,10 +252,10 @@ void TestCityCompletion::downAndEnterChoose()
     press(Qt::Key_Return);
     QCOMPARE(chosen.size(), 1);
     const auto city = chosen.at(0).at(0).value<WorldCity>();
-    QCOMPARE(city.name, u"デンバー"_s);
-    QCOMPARE(city.zoneId, QByteArray("America/Denver"));
-    QCOMPARE(city.offsetText, u"-7"_s);
-    QCOMPARE(m_box->text(), u"デンバー"_s);
+    QCOMPARE(city.name, name);
+    QCOMPARE(city.zoneId, zoneId);
+    QCOMPARE(city.offsetText, offsetText);
+    QCOMPARE(m_box->text(), name);
     QVERIFY(!shownList());
     QCOMPARE(QApplication::focusWidget(), m_box);
 }
@@ -259,7 +278,7 @@ void TestCityCompletion::upFromTheBoxTakesTheLast()
     QCOMPARE(list->currentIndex().row(), count - 1);
     press(Qt::Key_Enter);
     QCOMPARE(chosen.size(), 1);
-    QVERIFY(last.startsWith(chosen.at(0).at(0).value<WorldCity>().name + u"  "_s));
+    QCOMPARE(worldCityEntry(chosen.at(0).at(0).value<WorldCity>(), kJuly), last);
 }
 
 void TestCityCompletion::clickChooses()
