@@ -31,7 +31,12 @@ bool isDatabaseZone(const QByteArray &id)
     icu::TimeZone::getCanonicalID(
         icu::UnicodeString::fromUTF8(icu::StringPiece(id.constData(), int32_t(id.size()))),
         canonical, isSystemId, status);
-    return U_SUCCESS(status) && isSystemId;
+    if (U_SUCCESS(status) && isSystemId)
+        return true;
+    // A zone newer than ICU's own data (America/Ciudad_Juarez for ICU 72) is one of the
+    // system's database if Qt lists it; Qt lists the offset ids beside them, which are none.
+    const bool offsetId = id.startsWith("UTC+") || id.startsWith("UTC-");
+    return !offsetId && QTimeZone::isTimeZoneIdAvailable(id);
 }
 
 // Qt answers an offset it does not have with INT_MIN; a rule may state any number of hours.
