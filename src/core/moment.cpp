@@ -288,7 +288,8 @@ HourMark hourMark(const QDateTime &wall, const WorkHours &hours)
     if (hours.startMinute < hours.endMinute) {
         working = workday && minute >= hours.startMinute && minute < hours.endMinute;
     } else {
-        const bool dayBeforeWorks = hours.days[std::size_t(wall.date().addDays(-1).dayOfWeek() - 1)];
+        const bool dayBeforeWorks =
+            hours.days[std::size_t(wall.date().addDays(-1).dayOfWeek() - 1)];
         working = (workday && minute >= hours.startMinute) ||
                   (dayBeforeWorks && minute < hours.endMinute);
     }

@@ -80,30 +80,30 @@ void TestMoment::acrossSummerTimeChanges_data()
     QTest::addColumn<bool>("shownTwice"); // by the real rules, an hour after the first time
 
     // Half an hour either side of each change of 2027.
-    QTest::newRow("New York before March 14") << utc("2027-03-14T06:30:00Z") << 9
-                                              << u"14日 01:30"_s << u"14日 01:30"_s << false << false;
-    QTest::newRow("New York after March 14") << utc("2027-03-14T07:30:00Z") << 9 << u"14日 02:30"_s
-                                             << u"14日 03:30"_s << true << false;
-    QTest::newRow("New York before November 7") << utc("2027-11-07T05:30:00Z") << 9
-                                                << u"07日 00:30"_s << u"07日 01:30"_s << true << false;
-    QTest::newRow("New York after November 7") << utc("2027-11-07T06:30:00Z") << 9
-                                               << u"07日 01:30"_s << u"07日 01:30"_s << false << true;
-    QTest::newRow("London before March 28") << utc("2027-03-28T00:30:00Z") << 1
-                                            << u"28日 00:30"_s << u"28日 00:30"_s << false << false;
-    QTest::newRow("London after March 28") << utc("2027-03-28T01:30:00Z") << 1 << u"28日 01:30"_s
-                                           << u"28日 02:30"_s << true << false;
-    QTest::newRow("London before October 31") << utc("2027-10-31T00:30:00Z") << 1
-                                              << u"31日 00:30"_s << u"31日 01:30"_s << true << false;
-    QTest::newRow("London after October 31") << utc("2027-10-31T01:30:00Z") << 1
-                                             << u"31日 01:30"_s << u"31日 01:30"_s << false << true;
-    QTest::newRow("Sydney before April 4") << utc("2027-04-03T15:30:00Z") << 6 << u"04日 01:30"_s
-                                           << u"04日 02:30"_s << true << false;
-    QTest::newRow("Sydney after April 4") << utc("2027-04-03T16:30:00Z") << 6 << u"04日 02:30"_s
-                                          << u"04日 02:30"_s << false << true;
-    QTest::newRow("Sydney before October 3") << utc("2027-10-02T15:30:00Z") << 6
-                                             << u"03日 01:30"_s << u"03日 01:30"_s << false << false;
-    QTest::newRow("Sydney after October 3") << utc("2027-10-02T16:30:00Z") << 6 << u"03日 02:30"_s
-                                            << u"03日 03:30"_s << true << false;
+    QTest::newRow("New York before March 14")
+        << utc("2027-03-14T06:30:00Z") << 9 << u"14日 01:30"_s << u"14日 01:30"_s << false << false;
+    QTest::newRow("New York after March 14")
+        << utc("2027-03-14T07:30:00Z") << 9 << u"14日 02:30"_s << u"14日 03:30"_s << true << false;
+    QTest::newRow("New York before November 7")
+        << utc("2027-11-07T05:30:00Z") << 9 << u"07日 00:30"_s << u"07日 01:30"_s << true << false;
+    QTest::newRow("New York after November 7")
+        << utc("2027-11-07T06:30:00Z") << 9 << u"07日 01:30"_s << u"07日 01:30"_s << false << true;
+    QTest::newRow("London before March 28")
+        << utc("2027-03-28T00:30:00Z") << 1 << u"28日 00:30"_s << u"28日 00:30"_s << false << false;
+    QTest::newRow("London after March 28")
+        << utc("2027-03-28T01:30:00Z") << 1 << u"28日 01:30"_s << u"28日 02:30"_s << true << false;
+    QTest::newRow("London before October 31")
+        << utc("2027-10-31T00:30:00Z") << 1 << u"31日 00:30"_s << u"31日 01:30"_s << true << false;
+    QTest::newRow("London after October 31")
+        << utc("2027-10-31T01:30:00Z") << 1 << u"31日 01:30"_s << u"31日 01:30"_s << false << true;
+    QTest::newRow("Sydney before April 4")
+        << utc("2027-04-03T15:30:00Z") << 6 << u"04日 01:30"_s << u"04日 02:30"_s << true << false;
+    QTest::newRow("Sydney after April 4")
+        << utc("2027-04-03T16:30:00Z") << 6 << u"04日 02:30"_s << u"04日 02:30"_s << false << true;
+    QTest::newRow("Sydney before October 3")
+        << utc("2027-10-02T15:30:00Z") << 6 << u"03日 01:30"_s << u"03日 01:30"_s << false << false;
+    QTest::newRow("Sydney after October 3")
+        << utc("2027-10-02T16:30:00Z") << 6 << u"03日 02:30"_s << u"03日 03:30"_s << true << false;
 }
 
 void TestMoment::acrossSummerTimeChanges()
@@ -162,8 +162,8 @@ void TestMoment::quarterHourZones_data()
     QTest::addColumn<QDateTime>("instant"); // none: the city shows no time
 
     // Kathmandu keeps 5:45 all year; Chatham 12:45, and 13:45 in its summer (January).
-    QTest::newRow("Kathmandu, fixed") << false << 5.75 << QByteArray() << wall("2027-01-05T10:00")
-                                      << utc("2027-01-05T04:15:00Z");
+    QTest::newRow("Kathmandu, fixed")
+        << false << 5.75 << QByteArray() << wall("2027-01-05T10:00") << utc("2027-01-05T04:15:00Z");
     QTest::newRow("Kathmandu, real") << true << 5.75 << QByteArray("Asia/Kathmandu")
                                      << wall("2027-01-05T10:00") << utc("2027-01-05T04:15:00Z");
     QTest::newRow("Chatham, real in its summer")
@@ -173,8 +173,8 @@ void TestMoment::quarterHourZones_data()
         << true << 12.75 << QByteArray("Pacific/Chatham") << wall("2027-07-05T10:00")
         << utc("2027-07-04T21:15:00Z");
     // Typed by hand, 12.75 is off the designed catalogue and shows nothing.
-    QTest::newRow("Chatham, fixed") << false << 12.75 << QByteArray() << wall("2027-01-05T10:00")
-                                    << QDateTime();
+    QTest::newRow("Chatham, fixed")
+        << false << 12.75 << QByteArray() << wall("2027-01-05T10:00") << QDateTime();
 }
 
 void TestMoment::quarterHourZones()
@@ -191,7 +191,8 @@ void TestMoment::quarterHourZones()
         const Offset typed{zone};
         return clock.customCity(typed, zoneId);
     };
-    const std::optional<QDateTime> found = instantAtWall(at, typedWall, utc("2027-01-01T00:00:00Z"));
+    const std::optional<QDateTime> found =
+        instantAtWall(at, typedWall, utc("2027-01-01T00:00:00Z"));
     QCOMPARE(found, instant.isValid() ? std::optional(instant) : std::nullopt);
     if (!found)
         return;
@@ -241,13 +242,13 @@ void TestMoment::steps_data()
     QTest::addColumn<QString>("shown"); // New York by its real zone
 
     const QDateTime odd = utc("2027-01-05T15:07:40Z"); // 10:07:40 in New York
-    QTest::newRow("a notch to the next quarter") << odd << int(MomentStep::Quarter) << 1
-                                                 << u"05日 10:15"_s;
+    QTest::newRow("a notch to the next quarter")
+        << odd << int(MomentStep::Quarter) << 1 << u"05日 10:15"_s;
     QTest::newRow("a notch back to the quarter before")
         << odd << int(MomentStep::Quarter) << -1 << u"05日 10:00"_s;
     QTest::newRow("three notches") << odd << int(MomentStep::Quarter) << 3 << u"05日 10:45"_s;
-    QTest::newRow("an hour keeps the minutes") << odd << int(MomentStep::Hour) << -2
-                                               << u"05日 08:07"_s;
+    QTest::newRow("an hour keeps the minutes")
+        << odd << int(MomentStep::Hour) << -2 << u"05日 08:07"_s;
     QTest::newRow("a day back over the year's end")
         << odd << int(MomentStep::Day) << -5 << u"31日 10:07"_s;
     // Real time runs an hour short on March 14, a day keeps the clock's time.
@@ -360,8 +361,7 @@ void TestMoment::workHoursRead_data()
     QTest::newRow("full-width") << u"１０"_s << u"１９"_s << u"２３４５６"_s << 600 << 1140
                                 << u"23456"_s;
     QTest::newRow("no span") << u"9"_s << u"9"_s << QString() << 540 << 1080 << u"12345"_s;
-    QTest::newRow("words") << u"nine"_s << u"late"_s << u"weekdays"_s << 540 << 1080
-                           << u"12345"_s;
+    QTest::newRow("words") << u"nine"_s << u"late"_s << u"weekdays"_s << 540 << 1080 << u"12345"_s;
     QTest::newRow("out of the day") << u"-1"_s << u"25"_s << u"08"_s << 540 << 1080 << u"12345"_s;
 }
 
@@ -395,28 +395,28 @@ void TestMoment::hourMarks_data()
     const int work = int(HourMark::Work), edge = int(HourMark::DayEdge),
               night = int(HourMark::Night), off = int(HourMark::DayOff);
     // 2027-01-05 is a Tuesday, 2027-01-09 a Saturday.
-    QTest::newRow("nine o'clock") << QString() << QString() << QString()
-                                  << wall("2027-01-05T09:00") << work;
-    QTest::newRow("a minute before") << QString() << QString() << QString()
-                                     << wall("2027-01-05T08:59") << edge;
-    QTest::newRow("six o'clock") << QString() << QString() << QString()
-                                 << wall("2027-01-05T18:00") << edge;
-    QTest::newRow("ten at night") << QString() << QString() << QString()
-                                  << wall("2027-01-05T22:00") << night;
-    QTest::newRow("before seven") << QString() << QString() << QString()
-                                  << wall("2027-01-05T06:59") << night;
-    QTest::newRow("Saturday noon") << QString() << QString() << QString()
-                                   << wall("2027-01-09T12:00") << off;
-    QTest::newRow("Saturday night") << QString() << QString() << QString()
-                                    << wall("2027-01-09T23:00") << night;
-    QTest::newRow("hours of one's own") << u"10"_s << u"19"_s << QString()
-                                        << wall("2027-01-05T18:30") << work;
-    QTest::newRow("Friday off") << QString() << QString() << u"1234"_s
-                                << wall("2027-01-08T10:00") << off;
+    QTest::newRow("nine o'clock") << QString() << QString() << QString() << wall("2027-01-05T09:00")
+                                  << work;
+    QTest::newRow("a minute before")
+        << QString() << QString() << QString() << wall("2027-01-05T08:59") << edge;
+    QTest::newRow("six o'clock") << QString() << QString() << QString() << wall("2027-01-05T18:00")
+                                 << edge;
+    QTest::newRow("ten at night") << QString() << QString() << QString() << wall("2027-01-05T22:00")
+                                  << night;
+    QTest::newRow("before seven") << QString() << QString() << QString() << wall("2027-01-05T06:59")
+                                  << night;
+    QTest::newRow("Saturday noon")
+        << QString() << QString() << QString() << wall("2027-01-09T12:00") << off;
+    QTest::newRow("Saturday night")
+        << QString() << QString() << QString() << wall("2027-01-09T23:00") << night;
+    QTest::newRow("hours of one's own")
+        << u"10"_s << u"19"_s << QString() << wall("2027-01-05T18:30") << work;
+    QTest::newRow("Friday off") << QString() << QString() << u"1234"_s << wall("2027-01-08T10:00")
+                                << off;
     QTest::newRow("Saturday on") << QString() << QString() << u"123456"_s
                                  << wall("2027-01-09T10:00") << work;
-    QTest::newRow("night shift at night") << u"22"_s << u"6"_s << QString()
-                                          << wall("2027-01-05T23:00") << work;
+    QTest::newRow("night shift at night")
+        << u"22"_s << u"6"_s << QString() << wall("2027-01-05T23:00") << work;
     QTest::newRow("night shift, Saturday morning")
         << u"22"_s << u"6"_s << QString() << wall("2027-01-09T05:00") << work;
     QTest::newRow("night shift, Sunday morning")
