@@ -23,7 +23,11 @@ struct CommandLine
     bool help = false;
     bool version = false;
     bool newWindow = false; // a copy of its own beside a running one
-    QString error;          // a mistake of the user's, said in one line; empty when none
+    // --at: print every shown city's time at this moment instead of opening a window;
+    // --city: the city whose clock the moment is read on.
+    std::optional<QString> at;
+    std::optional<QString> city;
+    QString error; // a mistake of the user's, said in one line; empty when none
 };
 
 // Reads the arguments, the program's name first. While the toolkit's own options (-platform,

@@ -34,6 +34,9 @@ public:
     // The real zone rules, from the UTC clock; the clock zone plays no part.
     CityClock(const QDateTime &utcNow, ZoneRules &rules);
 
+    // Whether this clock follows the real zone rules, not the fixed offsets.
+    bool followsRules() const { return !m_fixedOffsets; }
+
     CityTime preset(const PresetCity &city) const;
     // A custom city at a zone of the catalogue.
     CityTime custom(double zone) const;

@@ -9,6 +9,7 @@
 // that cannot be compared), because each reader decides what that failure does: the guarded
 // handlers take the first value, the dialog's load step stops.
 
+#include "moment.h"
 #include "settings_store.h"
 #include "zone_clock.h"
 
@@ -82,6 +83,7 @@ struct Readings
     bool realZones = false;
     bool daylight = false;
     bool captionClicks = false;
+    WorkHours workHours; // what the comparing mode marks as working hours
     std::optional<double> left, top, winState;
 };
 
