@@ -109,11 +109,15 @@ void CompareStrip::placeOnMap(int map)
 void CompareStrip::showMoment(const QString &city, const QDateTime &wall, const QString &distance)
 {
     m_city->setText(city);
+    m_distance->setText(distance);
+    // What the user is typing stays until the moment moves.
+    if (wall == m_shownWall)
+        return;
+    m_shownWall = wall;
     m_date->setText(stripDateText(wall));
     m_time->setText(stripTimeText(wall));
     static constexpr char16_t kWeekdays[] = u"月火水木金土日";
     m_weekday->setText(u"(%1)"_s.arg(QChar(kWeekdays[wall.date().dayOfWeek() - 1])));
-    m_distance->setText(distance);
 }
 
 void CompareStrip::announce(const QString &sentence)

@@ -60,6 +60,7 @@ private:
     QLabel *m_weekday = nullptr;
     QLineEdit *m_time = nullptr;
     QLabel *m_distance = nullptr;
+    QDateTime m_shownWall;
     std::array<QPushButton *, strip::kControls.size()> m_buttons{};
 };
 

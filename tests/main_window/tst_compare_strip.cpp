@@ -149,6 +149,10 @@ void TestCompareStrip::typingAsksForTheMoment()
     strip.showMoment(u"東京"_s, wall("2027-01-05T10:00"), u"今から 0分"_s);
     QSignalSpy typed(&strip, &CompareStrip::typed);
     strip.timeBox()->setText(u"1530"_s);
+    // A tick that shows the same moment, a minute further from now, keeps what is typed.
+    strip.showMoment(u"東京"_s, wall("2027-01-05T10:00"), u"今から −1分"_s);
+    QCOMPARE(strip.timeBox()->text(), u"1530"_s);
+    QCOMPARE(strip.distanceLabel()->text(), u"今から −1分"_s);
     QTest::keyClick(strip.timeBox(), Qt::Key_Return);
     strip.dateBox()->setText(u"1/9"_s);
     QTest::keyClick(strip.dateBox(), Qt::Key_Enter);
