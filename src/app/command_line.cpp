@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "command_line.h"
 
-#include "version.h"
+#include "project_facts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -6,6 +6,7 @@
 #include "japanese_fonts.h"
 #include "platform_choice.h"
 #include "program.h"
+#include "project_facts.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "signal_watcher.h"
@@ -62,7 +63,7 @@ int main(int argc, char *argv[])
     // Before anything another process can see (the socket, the splash): a signal from now
     // on waits in the watcher until the program is there to end.
     orvanta::SignalWatcher watcher({SIGTERM, SIGHUP, SIGINT});
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVANTA_APP_ID));
 
     QTranslator qtTexts;
     if (orvanta::loadToolkitTranslation(qtTexts, QLocale()))

@@ -9,6 +9,7 @@
 // text(19+2p)/text(20+2p).
 
 #include "popup_placement.h"
+#include "project_facts.h"
 #include "zone_clock.h"
 
 #include <QList>
@@ -171,7 +172,7 @@ namespace keys {
 
 inline QString application()
 {
-    return QStringLiteral("ORVA");
+    return QStringLiteral(ORVANTA_APP_NAME);
 }
 
 // clang-format off

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "main_window.h"
 
-#include "version.h"
+#include "project_facts.h"
 
 #include "accessible_role.h"
 #include "artwork.h"

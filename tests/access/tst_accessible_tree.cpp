@@ -6,9 +6,9 @@
 #include "japanese_fonts.h"
 #include "main_window.h"
 #include "popup_placement.h"
+#include "project_facts.h"
 #include "settings_keys.h"
 #include "time_zone_override.h"
-#include "version.h"
 #include "window_fixture.h"
 
 #include <QAccessible>

@@ -5,10 +5,11 @@
 # Installs the build into scratch prefixes as the README does, checks the menu entry's Exec
 # for each, then runs the README's uninstall and checks that it removed exactly what the
 # install laid out.
-#   install_layout.sh <build dir> <source dir>
+#   install_layout.sh <build dir> <source dir> <application id>
 set -euo pipefail
 build=$1
 src=$2
+id=$3
 scratch=$(mktemp -d)
 manifest=$build/install_manifest.txt
 # The user's own manifest of a real install is kept.
@@ -27,7 +28,7 @@ check_prefix() { # <prefix> <expected Exec line> [DESTDIR]
   mkdir -p "$root/share/applications"
   touch "$root/share/applications/someone-else.desktop" # not ours: must survive
   DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null
-  local entry=$root/share/applications/org.orvanta.Orvanta.desktop
+  local entry=$root/share/applications/$id.desktop
   [ -f "$entry" ] || fail "no desktop entry under $root"
   local got
   got=$(grep '^Exec=' "$entry")
@@ -39,7 +40,7 @@ check_prefix() { # <prefix> <expected Exec line> [DESTDIR]
   [ -f "$root/share/orvanta/map1.jpg" ] || fail "no data folder under $root"
   [ -f "$root/share/doc/orvanta/LICENSE" ] || fail "no licence under $root/share/doc/orvanta"
   # The manifest names the installed paths, without DESTDIR.
-  grep -qxF "$prefix/share/applications/org.orvanta.Orvanta.desktop" "$manifest" ||
+  grep -qxF "$prefix/share/applications/$id.desktop" "$manifest" ||
     fail "the desktop entry is not in the install manifest"
   local twice
   twice=$(sort "$manifest" | uniq -d)

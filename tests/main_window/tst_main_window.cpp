@@ -6,10 +6,10 @@
 #include "japanese_fonts.h"
 #include "line_edit_whole.h"
 #include "main_window.h"
+#include "project_facts.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "time_zone_override.h"
-#include "version.h"
 #include "window_fixture.h"
 
 #include <QAccessible>

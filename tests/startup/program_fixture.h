@@ -15,12 +15,12 @@
 #include "main_window.h"
 #include "platform_choice.h"
 #include "program.h"
+#include "project_facts.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "signal_watcher.h"
 #include "single_window.h"
 #include "splash_window.h"
-#include "version.h"
 #include "warning_box.h"
 
 #include <QApplication>

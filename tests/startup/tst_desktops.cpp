@@ -7,8 +7,8 @@
 // (weston, headless). What is checked is what the user sees: the exit status and the
 // settings file.
 
+#include "project_facts.h"
 #include "single_window.h"
-#include "version.h"
 
 #include <QDir>
 #include <QFile>

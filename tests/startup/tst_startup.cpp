@@ -4,11 +4,11 @@
 #include "first_run_dialog.h"
 #include "first_run_layout.h"
 #include "japanese_fonts.h"
+#include "project_facts.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "splash_layout.h"
 #include "splash_window.h"
-#include "version.h"
 
 #include <QAccessible>
 #include <QFontInfo>
