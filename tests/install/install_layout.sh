@@ -22,6 +22,22 @@ trap restore EXIT
 
 fail() { echo "$*" >&2; exit 1; }
 
+# The loader reads an empty or relative RPATH/RUNPATH entry from the current folder, so that a
+# start from a folder holding a library of the same name would load that one.
+no_relative_search_path() { # <executable>
+  local paths entry
+  paths=$(readelf -d "$1" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]$/\2/p')
+  [ -n "$paths" ] || return 0
+  [[ ":$paths:" != *::* ]] || fail "$1 searches the current folder for libraries: [$paths]"
+  local IFS=:
+  for entry in $paths; do
+    case $entry in
+      /* | '$ORIGIN'*) ;;
+      *) fail "$1 searches a relative folder for libraries: [$paths]" ;;
+    esac
+  done
+}
+
 check_prefix() { # <prefix> <expected Exec line> [DESTDIR]
   local prefix=$1 want=$2 dest=${3:-}
   local root=$dest$prefix
@@ -35,6 +51,7 @@ check_prefix() { # <prefix> <expected Exec line> [DESTDIR]
   [ "$got" = "$want" ] || fail "prefix $prefix: $got, want $want"
   "$src/tests/install/validate_desktop_entry.sh" "$entry"
   [ -x "$root/bin/orvanta" ] || fail "no program under $root/bin"
+  no_relative_search_path "$root/bin/orvanta"
   [ -f "$root/share/man/man1/orvanta.1" ] || fail "no manual page under $root"
   [ -f "$root/share/man/ja/man1/orvanta.1" ] || fail "no Japanese manual page under $root"
   [ -f "$root/share/orvanta/map1.jpg" ] || fail "no data folder under $root"
@@ -54,6 +71,9 @@ check_prefix() { # <prefix> <expected Exec line> [DESTDIR]
   [ -z "$left" ] || fail "left after the uninstall: $left"
   [ -f "$root/share/applications/someone-else.desktop" ] || fail "the uninstall removed a file not its own"
 }
+
+# The build tree's programs, started from any folder, search no relative one.
+no_relative_search_path "$build/bin/orvanta"
 
 # A prefix outside the system's: the program by its absolute path.
 check_prefix "$scratch/home/.local" "Exec=$scratch/home/.local/bin/orvanta"
