@@ -10,7 +10,7 @@
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "signal_watcher.h"
-#include "single_window.h"
+#include "single_instance.h"
 #include "warning_box.h"
 
 #include <QApplication>
@@ -78,8 +78,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    orvanta::SingleWindow single;
-    const QString socket = orvanta::SingleWindow::socketPath(
+    orvanta::SingleInstanceSocket single;
+    const QString socket = orvanta::SingleInstanceSocket::socketPath(
         orvanta::SettingsStore::filePathFor(orvanta::keys::application()));
     if (!line.newWindow && single.handOverOrServe(socket, launch))
         return 0;
@@ -92,12 +92,12 @@ int main(int argc, char *argv[])
 
     orvanta::SystemClock clock;
     orvanta::Program program(store, clock);
-    QObject::connect(&single, &orvanta::SingleWindow::presentRequested, &program,
+    QObject::connect(&single, &orvanta::SingleInstanceSocket::presentRequested, &program,
                      [&program](const orvanta::Activation &asked) {
                          orvanta::activateWith(asked, [&program] { program.present(); });
                      });
     QObject::connect(&program, &orvanta::Program::ending, &single,
-                     &orvanta::SingleWindow::stopServing);
+                     &orvanta::SingleInstanceSocket::stopServing);
 
     QObject::connect(&watcher, &orvanta::SignalWatcher::caught, &program, &orvanta::Program::exit);
 

@@ -376,8 +376,13 @@ void MainWindow::prepare()
 
 void MainWindow::load()
 {
-    if (m_loaded)
+    if (m_loaded) {
+        if (!isMinimized()) {
+            raise();
+            activateWindow();
+        }
         return;
+    }
     m_loaded = true;
     restore();
     show();
@@ -386,6 +391,12 @@ void MainWindow::load()
     connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::reloadMapForScreen);
     reloadMapForScreen();
     startTicking();
+}
+
+void MainWindow::storePlacement()
+{
+    if (m_loaded)
+        placement::store(m_settings, *this);
 }
 
 void MainWindow::startTicking()

@@ -51,9 +51,12 @@ public:
     // Starts decoding the stored map ahead of the restore, which then only shows the picture;
     // writes nothing.
     void prepare();
-    // Once per window: a second call does nothing.
+    // Once per window: a second call only brings the window to the front, unless minimised.
     void load();
     bool isLoaded() const { return m_loaded; }
+    // At exit, or when the desktop asks for a save: the placement that the next start's
+    // restore puts back. A window never loaded has none of its own, and stores nothing.
+    void storePlacement();
 
     // One run of Timer1's handler: every time box and popup box recomputed from one reading
     // of the clock and the store.
@@ -81,7 +84,8 @@ public:
 
 signals:
     // Every close, "終了" included, before anything else of the closing happens: the
-    // program's exit sequence hangs on it.
+    // program's exit sequence hangs on it. The window then closes its city dialog, and
+    // itself last.
     void closing();
 
 protected:

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace orvanta {
 
 namespace {
@@ -36,7 +38,8 @@ Route routeFor(std::optional<bool> firstRunDone)
     return *firstRunDone ? Route::MainWindow : Route::Nothing;
 }
 
-SplashWindow::SplashWindow(SettingsStore &store) : m_settings(store)
+SplashWindow::SplashWindow(SettingsStore &store, SplashRoutes routes)
+    : m_settings(store), m_routes(std::move(routes))
 {
     setObjectName(QStringLiteral("frmSplash"));
     // No title bar and no taskbar entry; a window manager keeps splash windows off its
@@ -83,6 +86,8 @@ void SplashWindow::showAndPaint()
     show();
     // The one pass over pending events, in which a key or a click may come.
     QCoreApplication::processEvents();
+    if (m_routes.whileWaitingForScreen)
+        m_routes.whileWaitingForScreen();
     emit waitingForScreen();
     // The window system may expose the window a little later; wait for that, taking no
     // input meanwhile, so that the splash is on the screen before the routing starts. The
@@ -97,16 +102,19 @@ void SplashWindow::showAndPaint()
 
 void SplashWindow::route(std::optional<bool> firstRunDone)
 {
+    const std::function<void()> *next = nullptr;
     switch (routeFor(firstRunDone)) {
     case Route::FirstRun:
-        emit firstRunRequested();
+        next = &m_routes.firstRun;
         break;
     case Route::MainWindow:
-        emit mainWindowRequested();
+        next = &m_routes.mainWindow;
         break;
     case Route::Nothing:
         break;
     }
+    if (next && *next)
+        (*next)();
 }
 
 void SplashWindow::paintAndRoute()
