@@ -51,8 +51,10 @@ class SettingsFile
 public:
     // A save never makes the file larger than MaxSavedSize, and a file up to MaxReadSize is
     // read: what the program wrote it can always read again, a hand edit included. Files
-    // beyond MaxReadSize are no settings this program wrote.
-    static constexpr qint64 MaxSavedSize = 1 << 20;
+    // beyond MaxReadSize are no settings this program wrote. Every choice of the program
+    // takes about 2 KiB; the read limit is what the tick can re-read, in the worst shape a
+    // file can have, in a fraction of the 50 ms that a window may stall unnoticed.
+    static constexpr qint64 MaxSavedSize = 32 << 10;
     static constexpr qint64 MaxReadSize = 2 * MaxSavedSize;
 
     enum class State { Absent, Loaded, NotRegular, Unreadable, NotText, TooLarge };

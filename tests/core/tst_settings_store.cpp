@@ -758,6 +758,30 @@ void TestSettingsStore::handEditedFiles_data()
         << QByteArray("\ntiiki1=2\ntext20=東京\n");
     QTest::newRow("CR alone in a plain key file")
         << "[time]\rtext20=東京\r"_ba << u"text20"_s << u"東京"_s << QByteArray("\ntext20=東京\n");
+    QTest::newRow("runs of CRs alone")
+        << "[time]\rtiiki1=2\r\r\r\rtext20=東京\r\r\r"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("\ntiiki1=2\n\n\n\ntext20=東京\n");
+    // Lines plainly of the format's own letters are taken without asking the parser; these
+    // are read exactly as the parser reads them.
+    QTest::newRow("blanks around the equals sign")
+        << "[time]\n  text20 \t= 東京\n"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("\ntext20=東京\n");
+    QTest::newRow("header with blanks after it")
+        << "[time] \t\ntext20=東京\n"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("\n[time]\ntext20=東京\n");
+    QTest::newRow("header with a form feed after it")
+        << "[time]\f\ntext20=東京\n"_ba << u"text20"_s << QString()
+        << QByteArray("\n[time]\f\ntext20=東京\n");
+    QTest::newRow("names of other letters")
+        << "[時間]\nキー 1=1\n[time]\ntext20=東京\n"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("[時間]\nキー 1=1\n");
+    QTest::newRow("vertical tab before a name") << "[time]\n\vtext20=東京\n"_ba << u"text20"_s
+                                                << QString() << QByteArray("\n\vtext20=東京\n");
+    QTest::newRow("equals sign first")
+        << "[time]\n=1\ntext20=東京\n"_ba << u"text20"_s << u"東京"_s << QByteArray("\n=1\n");
+    QTest::newRow("encoding named in a later section")
+        << "[time]\ntext20=東京\n[other]\nEncoding=latin1\n"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("\n[other]\nEncoding=latin1\n");
     QTest::newRow("format line with a trailing space")
         << "# orva settings, key-file format \n[time]\ntext20=\"東京\"\n"_ba << u"text20"_s
         << u"\"東京\""_s << QByteArray("format\n[time]\ntext20=\"東京\"\n");
