@@ -86,11 +86,14 @@ public:
     // Replaces `target` (the path, or the file its link names) with `data`, so that it holds
     // the old or the new text whenever the program is killed. A file that its owner made
     // read-only is not replaced, nor one that is no longer the version `base` (none: no file)
-    // that `data` was made from: a hand edit in the meantime is read and merged first.
+    // that `data` was made from: a hand edit in the meantime is read and merged first, also
+    // one that takes the file's place while the new text is put there.
     struct Replaced
     {
-        bool changedMeanwhile = false; // nothing was written; read the file again
+        // The file is not (or no longer) what was written: read it again and save anew.
+        bool changedMeanwhile = false;
         std::optional<FileFault> fault;
+        std::optional<FileStamp> written; // the file as written, when it was
     };
     Replaced replace(const QString &target, const QByteArray &data,
                      const std::optional<FileStamp> &base) const;

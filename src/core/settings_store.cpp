@@ -327,7 +327,7 @@ void SettingsStore::save(int lockWaitMs)
         }
         m_pending.clear();
         m_target = target;
-        m_stamp = m_file.stamp();
+        m_stamp = replaced.written;
         // The outage is over; the next one is told again.
         m_faultReported = false;
         if (m_retry)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "folder_watch.h"
 #include "settings.h"
+#include "settings_file_hook.h"
 #include "settings_store.h"
 
 #include <QDir>
@@ -210,6 +211,8 @@ private slots:
     void killedSavesLeaveOldOrNew_data();
     void killedSavesLeaveOldOrNew();
     void keyFileDropsLeadingFormFeed();
+    void handEditDuringASaveIsKept_data();
+    void handEditDuringASaveIsKept();
     void unkeptBrokenFileNeverReplaced();
     void unreadableFileNeverReplacedInThatRun();
     void sameValueSavedWhenFileChanged_data();
@@ -1586,8 +1589,7 @@ void TestSettingsStore::unchangedFileIsNotReadAgain()
     QCOMPARE(first.read(Time, u"tiiki3"_s), u"5"_s);
 }
 
-// The writes of one action reach the file in one rename at its end (counted by the temporary
-// files renamed away); nested batches save once.
+// The writes of one action reach the file in one rename at its end; nested batches save once.
 void TestSettingsStore::batchSavesOnce()
 {
     SettingsStore store(App);
@@ -1603,7 +1605,7 @@ void TestSettingsStore::batchSavesOnce()
             store.write(Time, u"text19"_s, u"9"_s);
             store.write(Time, u"text20"_s, u"東京"_s);
         }
-        QCOMPARE(watch.count(IN_MOVED_FROM), 0);
+        QCOMPARE(watch.saves(), 0);
         QCOMPARE(store.read(Time, u"text20"_s), u"東京"_s);
         // Until the action ends, the file holds the state before it.
         const auto meanwhile = reopenFromDisk();
@@ -1612,7 +1614,7 @@ void TestSettingsStore::batchSavesOnce()
         QCOMPARE(meanwhile->read(Time, u"text19"_s), QString());
         QVERIFY(store.hasPendingWrites());
     }
-    QCOMPARE(watch.count(IN_MOVED_FROM), 1);
+    QCOMPARE(watch.saves(), 1);
     QVERIFY(!store.hasPendingWrites());
     {
         // An action that changes nothing saves nothing.
@@ -1620,7 +1622,7 @@ void TestSettingsStore::batchSavesOnce()
         store.write(Time, u"tiiki1"_s, u"1"_s);
         store.write(Time, u"text20"_s, u"東京"_s);
     }
-    QCOMPARE(watch.count(IN_MOVED_FROM), 0);
+    QCOMPARE(watch.saves(), 0);
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
     QCOMPARE(restarted->read(Time, u"tiiki9"_s), u"1"_s);
@@ -1823,6 +1825,55 @@ void TestSettingsStore::keyFileDropsLeadingFormFeed()
         g_free(data);
         g_key_file_free(file);
     }
+}
+
+void TestSettingsStore::handEditDuringASaveIsKept_data()
+{
+    using orvanta::testing::SavePoint;
+    QTest::addColumn<SavePoint>("point");
+    QTest::addColumn<bool>("fileBefore");
+    QTest::newRow("before the rename") << SavePoint::BeforeRename << true;
+    QTest::newRow("before the rename, no file yet") << SavePoint::BeforeRename << false;
+    QTest::newRow("between the rename and the folder's sync") << SavePoint::AfterRename << true;
+    QTest::newRow("after the folder's sync") << SavePoint::AfterFolderSync << true;
+}
+
+// An editor saves by renaming its own file into place, at any moment of this copy's save: the
+// save never takes that file for its own, nor does the next one write the older text over it.
+void TestSettingsStore::handEditDuringASaveIsKept()
+{
+    using orvanta::testing::SavePoint;
+    QFETCH(SavePoint, point);
+    QFETCH(bool, fileBefore);
+    QVERIFY(QDir().mkpath(configDir()));
+    SettingsStore store(App);
+    if (fileBefore)
+        store.write(Time, u"tiiki1"_s, u"2"_s);
+    const QString edited = configDir() + u"/edited.ini"_s;
+    int renamed = 0;
+    orvanta::testing::setSaveHook([&](SavePoint reached) {
+        if (reached != point || renamed > 0)
+            return;
+        ++renamed;
+        QVERIFY(writeFile(edited, "[time]\ntiiki1=2\ntext20=手\n"));
+        QCOMPARE(::rename(QFile::encodeName(edited).constData(),
+                          QFile::encodeName(configFile()).constData()),
+                 0);
+    });
+    store.write(Time, u"tiiki2"_s, u"3"_s);
+    orvanta::testing::setSaveHook({});
+    QCOMPARE(renamed, 1);
+    QVERIFY(!store.hasPendingWrites());
+    store.write(Time, u"tiiki3"_s, u"4"_s);
+    QVERIFY(!store.hasPendingWrites());
+    QCOMPARE(store.read(Time, u"text20"_s), u"手"_s);
+
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"text20"_s), u"手"_s);
+    QCOMPARE(restarted->read(Time, u"tiiki2"_s), u"3"_s);
+    QCOMPARE(restarted->read(Time, u"tiiki3"_s), u"4"_s);
+    QCOMPARE(entriesOf(configDir()), SavedFolder);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
