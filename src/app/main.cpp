@@ -10,6 +10,7 @@
 #include "settings_store.h"
 #include "signal_watcher.h"
 #include "single_window.h"
+#include "unsaved_at_end.h"
 #include "warning_box.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ int main(int argc, char *argv[])
 
     orvanta::SettingsStore store(orvanta::keys::application());
     orvanta::warnOnStoreFaults(store);
+    orvanta::tellUnsavedAtEnd(store);
 
     orvanta::SystemClock clock;
     orvanta::Program program(store, clock);

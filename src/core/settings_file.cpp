@@ -409,6 +409,7 @@ SettingsFile::SaveLock::SaveLock(const SettingsFile &file, int waitMs)
 {
     const QString lockPath = file.path() + u".lock"_s;
     const QByteArray path = QFile::encodeName(lockPath);
+    m_lockedPath = lockPath;
     // Not following a link, not blocking on a FIFO, not taking a terminal.
     m_fd = ::open(path.constData(),
                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
@@ -440,6 +441,7 @@ SettingsFile::SaveLock::SaveLock(const SettingsFile &file, int waitMs)
         // the others here. Nothing at all to lock (no folder yet) leaves the save to fail on
         // its own.
         const QString folder = QFileInfo(file.path()).path();
+        m_lockedPath = folder;
         m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_fd < 0) {
             m_unlockable = FileFault{folder, errnoText(errno)};

@@ -119,6 +119,8 @@ public:
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
     bool held() const { return m_held; }
+    // What is locked, or was tried: the lock file, or the settings folder standing in for it.
+    const QString &lockedPath() const { return m_lockedPath; }
     // Not held because another copy holds it: worth trying again shortly.
     bool busy() const { return !m_held && !m_unlockable; }
     // Why no lock at all could be taken, when none could.
@@ -129,6 +131,7 @@ public:
 private:
     int m_fd = -1;
     bool m_held = false;
+    QString m_lockedPath;
     std::optional<FileFault> m_unlockable;
     std::optional<FileFault> m_lockFileFault;
 };

@@ -10,8 +10,8 @@
 namespace orvanta::testing {
 
 enum class SavePoint {
-    BeforeRename, // the new text is on disk, the file still the one it was made from
-    AfterRename, // the new text is in the file's place, the folder not yet synced
+    BeforeRename,    // the new text is on disk, the file still the one it was made from
+    AfterRename,     // the new text is in the file's place, the folder not yet synced
     AfterFolderSync, // the rename is durable
 };
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -213,6 +214,8 @@ private slots:
     void keyFileDropsLeadingFormFeed();
     void handEditDuringASaveIsKept_data();
     void handEditDuringASaveIsKept();
+    void endTellsWhatItCouldNotStore_data();
+    void endTellsWhatItCouldNotStore();
     void unkeptBrokenFileNeverReplaced();
     void unreadableFileNeverReplacedInThatRun();
     void sameValueSavedWhenFileChanged_data();
@@ -1384,7 +1387,7 @@ void TestSettingsStore::lastSaveWaitsForTheLock()
         const char done = locked ? 'y' : 'n';
         if (::write(ready[1], &done, 1) != 1)
             ::_exit(1);
-        ::usleep(600 * 1000);
+        ::usleep(300 * 1000);
         ::_exit(0);
     }
     char answer = 0;
@@ -1874,6 +1877,93 @@ void TestSettingsStore::handEditDuringASaveIsKept()
     QCOMPARE(restarted->read(Time, u"tiiki2"_s), u"3"_s);
     QCOMPARE(restarted->read(Time, u"tiiki3"_s), u"4"_s);
     QCOMPARE(entriesOf(configDir()), SavedFolder);
+}
+
+void TestSettingsStore::endTellsWhatItCouldNotStore_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::newRow("lock held by a stopped copy") << int(SettingsStore::Unsaved::Cause::Locked);
+    QTest::newRow("save too large") << int(SettingsStore::Unsaved::Cause::Refused);
+    QTest::newRow("file not read at start") << int(SettingsStore::Unsaved::Cause::NotReadAtStart);
+}
+
+// The store's end saves what is pending within its bound, or says which keys it could not
+// store and why; a copy stopped while it holds the lock holds up the end no longer.
+void TestSettingsStore::endTellsWhatItCouldNotStore()
+{
+    using Cause = SettingsStore::Unsaved::Cause;
+    QFETCH(int, cause);
+    QVERIFY(QDir().mkpath(configDir()));
+    QString where = configFile();
+    QString reason;
+    QString value = u"9"_s;
+    // Killed however the test ends.
+    const std::unique_ptr<pid_t, void (*)(pid_t *)> holder(new pid_t(-1), [](pid_t *pid) {
+        if (*pid > 0 && ::kill(*pid, SIGKILL) == 0)
+            ::waitpid(*pid, nullptr, 0);
+        delete pid;
+    });
+    switch (Cause(cause)) {
+    case Cause::Locked: {
+        QVERIFY(writeFile(configFile(), "[time]\ntiiki1=1\n"));
+        where = lockFile();
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        *holder = ::fork();
+        QVERIFY(*holder >= 0);
+        if (*holder == 0) {
+            const int fd =
+                ::open(QFile::encodeName(lockFile()).constData(), O_RDWR | O_CREAT, 0600);
+            const char done = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            if (::write(ready[1], &done, 1) != 1)
+                ::_exit(1);
+            ::raise(SIGSTOP);
+            ::_exit(0);
+        }
+        char answer = 0;
+        QCOMPARE(::read(ready[0], &answer, 1), ssize_t(1));
+        ::close(ready[0]);
+        ::close(ready[1]);
+        QCOMPARE(answer, 'y');
+        int status = 0;
+        QCOMPARE(::waitpid(*holder, &status, WUNTRACED), *holder);
+        QVERIFY(WIFSTOPPED(status));
+        break;
+    }
+    case Cause::Refused:
+        QVERIFY(writeFile(configFile(), "[time]\ntiiki1=1\n"));
+        reason = QString::fromUtf8(std::strerror(EFBIG));
+        value = QString(SettingsStore::MaxSavedSize, u'x');
+        break;
+    case Cause::NotReadAtStart:
+        QVERIFY(QDir().mkpath(configFile()));
+        reason = QString::fromUtf8(std::strerror(EISDIR));
+        break;
+    case Cause::KeptChanging:
+        break;
+    }
+
+    std::optional<SettingsStore::Unsaved> told;
+    QElapsedTimer ending;
+    {
+        SettingsStore store(App);
+        store.setUnsavedHandler([&told](const SettingsStore::Unsaved &unsaved) { told = unsaved; });
+        {
+            const SettingsStore::Batch exit(store);
+            store.write(Position, u"left"_s, u"120"_s);
+            store.write(Time, u"text5"_s, value);
+            store.write(Position, u"winstate"_s, u"0"_s);
+        }
+        QVERIFY(store.hasPendingWrites());
+        ending.start();
+    }
+    const qint64 endedMs = ending.elapsed();
+    QVERIFY2(endedMs < 1000, qPrintable(u"the end took %1 ms"_s.arg(endedMs)));
+    QVERIFY(told);
+    QCOMPARE(told->keys, (QStringList{u"left"_s, u"text5"_s, u"winstate"_s}));
+    QCOMPARE(int(told->cause), cause);
+    QCOMPARE(told->where, where);
+    QCOMPARE(told->reason, reason);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -263,6 +263,8 @@ public:
     }
 
     QString runtimeDir() const { return m_root->filePath(u"runtime"_s); }
+    // For the starts that follow: `name` set to `value` in the program's environment.
+    void setEnvironment(const QString &name, const QString &value) { m_env.insert(name, value); }
     QString settingsPath() const { return m_configHome + u"/orva/orva.ini"_s; }
     void writeSettings(const QByteArray &text)
     {
