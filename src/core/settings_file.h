@@ -54,7 +54,7 @@ public:
     // beyond MaxReadSize are no settings this program wrote. Every choice of the program
     // takes about 2 KiB; the read limit is what the tick can re-read, in the worst shape a
     // file can have, in a fraction of the 50 ms that a window may stall unnoticed.
-    static constexpr qint64 MaxSavedSize = 32 << 10;
+    static constexpr qint64 MaxSavedSize = 16 << 10;
     static constexpr qint64 MaxReadSize = 2 * MaxSavedSize;
 
     enum class State { Absent, Loaded, NotRegular, Unreadable, NotText, TooLarge };
