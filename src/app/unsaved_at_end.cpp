@@ -27,9 +27,10 @@ QString unsavedMessage(const SettingsStore::Unsaved &unsaved, bool japanese)
         break;
     case Cause::NotReadAtStart:
         why = japanese
-                  ? u"設定ファイルを起動時に読み込めませんでした (%1: %2)"_s.arg(where, unsaved.reason)
+                  ? u"設定ファイルを起動時に読み込めませんでした (%1: %2)"_s.arg(where,
+                                                                                 unsaved.reason)
                   : u"the settings file could not be read at start (%1: %2)"_s.arg(where,
-                                                                                    unsaved.reason);
+                                                                                   unsaved.reason);
         break;
     case Cause::KeptChanging:
         why = japanese ? u"保存するたびに設定ファイルがほかから変更されました (%1)"_s.arg(where)

@@ -130,21 +130,21 @@ void TestStoreEdges::terminatedAtAnyMomentOfAHostileStart()
         ProgramRun run;
         run.writeSettings(file);
         run.start();
-        QVERIFY(QTest::qWaitFor([&run] { return catches(run.process.processId(), SIGTERM); },
-                                10000));
+        QVERIFY(
+            QTest::qWaitFor([&run] { return catches(run.process.processId(), SIGTERM); }, 10000));
         ::usleep(useconds_t(delayMs) * 1000);
         QElapsedTimer ending;
         ending.start();
         run.signal(SIGTERM);
         const bool zero = run.endedWithZero(1000);
-        QVERIFY2(zero && ending.elapsed() <= 1000,
-                 qPrintable(u"SIGTERM %1 ms into the start: %2 after %3 ms, status %4\n%5"_s
-                                .arg(delayMs)
-                                .arg(run.process.state() == QProcess::NotRunning ? u"ended"_s
-                                                                                 : u"running"_s)
-                                .arg(ending.elapsed())
-                                .arg(run.process.exitCode())
-                                .arg(QString::fromUtf8(run.errors()))));
+        QVERIFY2(
+            zero && ending.elapsed() <= 1000,
+            qPrintable(
+                u"SIGTERM %1 ms into the start: %2 after %3 ms, status %4\n%5"_s.arg(delayMs)
+                    .arg(run.process.state() == QProcess::NotRunning ? u"ended"_s : u"running"_s)
+                    .arg(ending.elapsed())
+                    .arg(run.process.exitCode())
+                    .arg(QString::fromUtf8(run.errors()))));
     }
 }
 
@@ -152,8 +152,9 @@ void TestStoreEdges::endWithTheLockHeldTellsWhatIsLost_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("said");
-    QTest::newRow("English") << u"C.UTF-8"_s << u"orvanta: could not store left, top, winstate: "
-                                                 "the settings file is locked by another process"_s;
+    QTest::newRow("English") << u"C.UTF-8"_s
+                             << u"orvanta: could not store left, top, winstate: "
+                                "the settings file is locked by another process"_s;
     QTest::newRow("Japanese") << u"ja_JP.UTF-8"_s
                               << u"orvanta: left, top, winstate を保存できませんでした: "
                                  "設定ファイルはほかのプロセスがロックしています"_s;
