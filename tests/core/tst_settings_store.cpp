@@ -4,6 +4,7 @@
 #include "settings.h"
 #include "settings_file_hook.h"
 #include "settings_store.h"
+#include "settings_text.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -216,6 +217,7 @@ private slots:
     void handEditDuringASaveIsKept();
     void endTellsWhatItCouldNotStore_data();
     void endTellsWhatItCouldNotStore();
+    void linesReadAsTheParserReadsThem();
     void unkeptBrokenFileNeverReplaced();
     void unreadableFileNeverReplacedInThatRun();
     void sameValueSavedWhenFileChanged_data();
@@ -1964,6 +1966,56 @@ void TestSettingsStore::endTellsWhatItCouldNotStore()
     QCOMPARE(int(told->cause), cause);
     QCOMPARE(told->where, where);
     QCOMPARE(told->reason, reason);
+}
+
+// Lines of the format's plain letters are read without asking the key-file parser: each line
+// of any text is still carried (or not) exactly as when every one was put to the parser alone.
+void TestSettingsStore::linesReadAsTheParserReadsThem()
+{
+    const auto parses = [](const QByteArray &text) {
+        GKeyFile *probe = g_key_file_new();
+        const bool ok = g_key_file_load_from_data(probe, text.constData(), gsize(text.size()),
+                                                  G_KEY_FILE_NONE, nullptr);
+        g_key_file_free(probe);
+        return ok;
+    };
+    const auto eachLineAlone = [&parses](const QByteArray &text) {
+        QByteArray out;
+        bool inGroup = false;
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = text.indexOf('\n', start);
+            if (end < 0)
+                end = text.size();
+            const QByteArray line = text.sliced(start, end - start);
+            start = end + 1;
+            const QByteArray trimmed = line.trimmed();
+            bool ok = true;
+            if (line.startsWith("#\x01"))
+                ok = false;
+            else if (trimmed.isEmpty() || trimmed.startsWith('#'))
+                ok = true;
+            else if (trimmed.startsWith('['))
+                ok = inGroup = parses(line + '\n');
+            else
+                ok = inGroup && parses("[g]\n" + line + '\n');
+            out += (ok ? QByteArray() : "#\x01"_ba) + line + '\n';
+        }
+        return out;
+    };
+    static const char *const pieces[] = {"[",  "]", "=",  "a",        "Z",     "9",      "-",
+                                         "_",  " ", "\t", "\f",       "\v",    "\n",     "#",
+                                         ";",  "é", "キ", "Encoding", "UTF-8", "[time]", "k=1",
+                                         "\\", "@", ".",  "[de]",     "x",     "#\x01",  "\n[s]\n"};
+    QRandomGenerator random(20270104);
+    for (int n = 0; n < 50000; ++n) {
+        QByteArray text = random.bounded(2) ? "[g]\n" : "";
+        for (int p = random.bounded(1, 14); p > 0; --p)
+            text += pieces[random.bounded(int(std::size(pieces)))];
+        const std::optional<QByteArray> read = orvanta::settings_text::parserText(text);
+        QVERIFY(read);
+        QVERIFY2(*read == eachLineAlone(text), text.toPercentEncoding().constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
