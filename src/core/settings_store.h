@@ -25,8 +25,9 @@ namespace orvanta {
 // replaced atomically, when it returns (or when the batch it is made in ends). A save that
 // fails leaves the file as it was and keeps the value pending, to be saved with the next
 // write; one that waits for another copy's save is tried again shortly, and once more, with
-// a longer wait, when the store goes. A file that exists but cannot be read at start is never
-// replaced in that run.
+// a longer wait, when the store goes: what that last try cannot store is handed, by key, to
+// the unsaved handler. A file that exists but cannot be read at start is never replaced in
+// that run.
 class SettingsStore
 {
 public:
