@@ -11,6 +11,7 @@
 #include "settings_store.h"
 #include "signal_watcher.h"
 #include "single_instance.h"
+#include "unsaved_at_end.h"
 #include "warning_box.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
 
     orvanta::SettingsStore store(orvanta::keys::application());
     orvanta::warnOnStoreFaults(store);
+    orvanta::tellUnsavedAtEnd(store);
 
     orvanta::SystemClock clock;
     orvanta::Program program(store, clock);
