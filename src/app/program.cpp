@@ -67,7 +67,7 @@ void Program::prepareMainWindow()
     // can fill the wait for the window system to draw the splash; the routing still decides,
     // and the restore still runs only when it asks for the main window.
     if (m_exiting || m_main || m_prepared ||
-        routeFor(m_settings.firstRunDone()) != Route::MainWindow)
+        routeFor(m_settings.readings().firstRunDone) != Route::MainWindow)
         return;
     m_prepared = new MainWindow(m_store, m_clock);
     m_prepared->prepare();

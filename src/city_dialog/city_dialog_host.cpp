@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
-#include "city_dialog.h"
+#include "city_dialog_host.h"
 
 namespace orvanta {
 

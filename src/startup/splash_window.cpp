@@ -112,13 +112,13 @@ void SplashWindow::route(std::optional<bool> firstRunDone)
 void SplashWindow::paintAndRoute()
 {
     showAndPaint();
-    route(m_settings.firstRunDone());
+    route(m_settings.readings().firstRunDone);
     close();
 }
 
 void SplashWindow::keyPressEvent(QKeyEvent *)
 {
-    const std::optional<bool> firstRunDone = m_settings.firstRunDone();
+    const std::optional<bool> firstRunDone = m_settings.readings().firstRunDone;
     showAndPaint();
     route(firstRunDone);
     close();

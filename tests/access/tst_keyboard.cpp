@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "city_dialog.h"
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "first_run_dialog.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
-#include "popup_placement.h"
 #include "settings_keys.h"
 #include "window_fixture.h"
 

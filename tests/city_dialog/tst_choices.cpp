@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "city_choices.h"
 #include "city_dialog_layout.h"
-#include "popup_placement.h"
+#include "popup_rule.h"
 #include "settings.h"
 #include "settings_keys.h"
 #include "settings_store.h"

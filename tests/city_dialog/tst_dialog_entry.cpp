@@ -6,7 +6,7 @@
 
 #include "city_dialog_layout.h"
 #include "dialog_fixture.h"
-#include "popup_placement.h"
+#include "popup_rule.h"
 
 #include <QSignalSpy>
 

@@ -4,8 +4,8 @@
 // The city dialog's controls as drawn and as assistive technology reads them.
 
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "dialog_fixture.h"
-#include "popup_placement.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -5,8 +5,8 @@
 // the store by its load step and its opening sequence, and closed.
 
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "dialog_fixture.h"
-#include "popup_placement.h"
 
 using namespace orvanta;
 using orvanta::testing::kMorning;

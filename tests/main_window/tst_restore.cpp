@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "city_dialog.h"
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
-#include "map_picture.h"
-#include "popup_placement.h"
+#include "map_picture_internal.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "window_fixture.h"
