@@ -5,13 +5,12 @@
 #include "artwork.h"
 #include "city_clock.h"
 #include "city_completion.h"
-#include "city_dialog_access.h"
-#include "city_dialog_host.h"
 #include "city_dialog_layout.h"
 #include "clock.h"
 #include "design.h"
 #include "enter_key.h"
 #include "etched_frame.h"
+#include "option_button.h"
 #include "option_caption.h"
 #include "text_boxes.h"
 #include "twips.h"
@@ -306,11 +305,6 @@ void CityDialog::showChoices()
         box->setFocusPolicy(m_choices.clockZoneLocked() ? Qt::ClickFocus : Qt::StrongFocus);
     }
     showIf(m_commands[form2::kClockZoneOkButton], !m_choices.clockZoneLocked());
-}
-
-void CityDialog::open(CityDialogHost &host)
-{
-    host.open();
 }
 
 void CityDialog::showComputerClock()

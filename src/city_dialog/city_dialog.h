@@ -32,10 +32,6 @@ class CityDialog final : public QWidget
 public:
     ~CityDialog() override;
 
-    // "設定": the choices filled from the store, then this view of them shown modeless,
-    // without owner, built first if need be.
-    static void open(CityDialogHost &host);
-
     QGroupBox *frame(int n) const { return m_frames.at(n); }
     QRadioButton *option(int n) const { return m_options.at(n); }
     QLabel *label(int n) const { return m_labels.at(n); }

@@ -271,7 +271,7 @@ void MainWindow::buildButtons()
     };
     // The two buttons differ only in their row: its design and what a press does.
     const std::array<Row, 2> rows = {{
-        {form1::kSettingsButton, [](MainWindow &window) { CityDialog::open(window.m_dialog); }},
+        {form1::kSettingsButton, [](MainWindow &window) { window.m_dialog.open(); }},
         {form1::kExitButton, [](MainWindow &window) { window.close(); }},
     }};
     for (const Row &row : rows) {

@@ -130,7 +130,7 @@ private:
     }
     CityDialog *opened()
     {
-        CityDialog::open(m_window->cityDialog());
+        m_window->cityDialog().open();
         return m_window->cityDialog().existing();
     }
 };

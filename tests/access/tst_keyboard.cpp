@@ -126,7 +126,7 @@ private:
     CityDialog *openDialog()
     {
         loadWindow();
-        CityDialog::open(m_window->cityDialog());
+        m_window->cityDialog().open();
         CityDialog *d = m_window->cityDialog().existing();
         if (d && !QTest::qWaitForWindowActive(d))
             return nullptr;

@@ -94,7 +94,7 @@ protected:
     }
     CityDialog *opened()
     {
-        CityDialog::open(m_window->cityDialog());
+        m_window->cityDialog().open();
         return m_window->cityDialog().existing();
     }
     QString nameBox(int slot) const { return m_window->nameBox(slot)->text(); }

@@ -238,7 +238,7 @@ void TestDialogOpening::loadStepEndsAtFailingTest()
     QCOMPARE(host.access(), d);
 
     // The guarded opening sequence goes on past the same value: map 1 is selected.
-    CityDialog::open(host);
+    host.open();
     QVERIFY(d->option(form2::mapOption(1))->isChecked());
     QVERIFY(d->isVisible());
 
@@ -310,7 +310,7 @@ void TestDialogOpening::closingMainWindowClosesDialog()
     m_window->load();
     CityDialogHost &host = m_window->cityDialog();
     if (shown)
-        CityDialog::open(host);
+        host.open();
     else
         host.access();
     QPointer<CityDialog> dialog(host.existing());

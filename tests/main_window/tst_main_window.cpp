@@ -779,7 +779,7 @@ void TestMainWindow::customNameFollowsTheBoxWhileTicking()
     store(keys::popupChoice(1), u"3"_s);
     store(keys::popupOffset(1), u"5.5"_s);
     store(keys::popupName(1), u"ニューデリー"_s);
-    CityDialog::open(m_window->cityDialog());
+    m_window->cityDialog().open();
     CityDialog *d = m_window->cityDialog().existing();
     m_window->tick();
     QCOMPARE(popupShown(1), u"ニューデリー|03月02日(土)|AM 05:00:00"_s);
@@ -799,7 +799,7 @@ void TestMainWindow::dialogClosedBetweenTicks()
     store(keys::popupChoice(1), u"3"_s);
     store(keys::popupOffset(1), u"-3"_s);
     store(keys::popupName(1), u"リオ"_s);
-    CityDialog::open(m_window->cityDialog());
+    m_window->cityDialog().open();
     CityDialog *d = m_window->cityDialog().existing();
     d->text(form2::popupNameBox(1))->setText(u"typed, never stored"_s);
     m_window->tick();

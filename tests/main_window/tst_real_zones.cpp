@@ -396,7 +396,7 @@ void TestRealZones::clockHintShownAndHidden()
     const TimeZoneOverride zone(computerZone.constData());
     setInstant(instant);
     store(keys::clockZoneOffset(), clockZone);
-    CityDialog::open(m_window->cityDialog());
+    m_window->cityDialog().open();
     CityDialog *d = m_window->cityDialog().existing();
     QVERIFY(d);
     auto *label = d->findChild<QLabel *>(u"computerClockLabel"_s);
@@ -415,7 +415,7 @@ void TestRealZones::clockHintFollowsOk()
 {
     const TimeZoneOverride berlin("Europe/Berlin");
     setInstant(kSummerUtc);
-    CityDialog::open(m_window->cityDialog());
+    m_window->cityDialog().open();
     CityDialog *d = m_window->cityDialog().existing();
     auto *label = d->findChild<QLabel *>(u"computerClockLabel"_s);
     QVERIFY(label->isVisibleTo(d));

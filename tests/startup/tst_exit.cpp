@@ -140,7 +140,7 @@ void TestExit::exitEndsWithHiddenDialog()
     put(keys::time(), keys::firstRunDone(), u"true"_s);
     m_program->start();
     MainWindow *main = m_program->mainWindow();
-    CityDialog::open(main->cityDialog());
+    main->cityDialog().open();
     QLineEdit *typed = main->cityDialog().existing()->text(form2::slotNameBox(1));
     typed->setText(u"未保存"_s);
     m_program->exit();
@@ -233,7 +233,7 @@ void TestExit::endingWhileWarningIsOpen()
     MainWindow *main = m_program->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     main->move(90, 60);
-    CityDialog::open(main->cityDialog());
+    main->cityDialog().open();
     QPointer<CityDialog> dialog = main->cityDialog().existing();
     QVERIFY(dialog);
     QPushButton *button = nullptr;
