@@ -19,11 +19,6 @@ namespace orvanta {
 
 namespace {
 
-QRect designRect(const splash::Box &b)
-{
-    return twipsRect(b.left, b.top, b.width, b.height);
-}
-
 // A fixed dialog border: raised and two pixels wide, drawn round the client area.
 constexpr int kBorder = 2;
 
