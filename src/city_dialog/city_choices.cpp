@@ -52,7 +52,7 @@ void CityChoices::reset()
     m_clockZoneLocked = false;
 }
 
-bool CityChoices::access()
+bool CityChoices::ensureLoaded()
 {
     if (m_loaded)
         return true;
@@ -128,13 +128,13 @@ void CityChoices::restore()
     // run by the first access, may have rewritten it. Every step asks for the state afresh: a
     // load step that fails costs only the step that caused it.
     for (int p = 1; p <= kPopupCount; ++p) {
-        withState([&] {
+        ifLoaded([&] {
             const StoredCity &now = m_settings.readings().city(CityKey::popup(p));
             setBoxText(form2::popupOffsetBox(p), now.offsetText);
             m_knownPopups[p].offsetText = now.offsetText;
             m_knownPopups[p].offset = now.offset;
         });
-        withState([&] {
+        ifLoaded([&] {
             const StoredCity &now = m_settings.readings().city(CityKey::popup(p));
             showStoredCity(form2::popupNameBox(p), now.name, now.zone);
             m_knownPopups[p].name = now.name;
@@ -142,9 +142,9 @@ void CityChoices::restore()
         });
     }
     for (int p = 1; p <= kPopupCount; ++p)
-        withState([&] { applyPopupChoice(p, stored.city(CityKey::popup(p)).choice); });
+        ifLoaded([&] { applyPopupChoice(p, stored.city(CityKey::popup(p)).choice); });
     for (int k = 1; k <= kSlotCount; ++k)
-        withState([&] { applySlotChoice(k, stored.city(CityKey::slot(k))); });
+        ifLoaded([&] { applySlotChoice(k, stored.city(CityKey::slot(k))); });
 }
 
 void CityChoices::open()
@@ -159,12 +159,12 @@ void CityChoices::open()
 
     // Every step is guarded. A stored value that cannot be compared opens its branch as if it
     // had matched.
-    withState([&] { setBoxText(form2::kClockZoneOffsetBox, m_settings.readings().clockZoneText); });
-    withState([&] { setBoxText(form2::kClockZoneNameBox, m_settings.readings().clockZoneName); });
-    withState([&] { lockClockZone(); });
-    withState([&] { applyMapFlags(stored.mapFlags); });
+    ifLoaded([&] { setBoxText(form2::kClockZoneOffsetBox, m_settings.readings().clockZoneText); });
+    ifLoaded([&] { setBoxText(form2::kClockZoneNameBox, m_settings.readings().clockZoneName); });
+    ifLoaded([&] { lockClockZone(); });
+    ifLoaded([&] { applyMapFlags(stored.mapFlags); });
     for (int k = 1; k <= kSlotCount; ++k)
-        withState([&] { applySlotChoice(k, stored.city(CityKey::slot(k))); });
+        ifLoaded([&] { applySlotChoice(k, stored.city(CityKey::slot(k))); });
 }
 
 void CityChoices::applySlotChoice(int slot, const StoredCity &stored)

@@ -55,13 +55,13 @@ public:
     // The state exists from its load step until "終了" forgets it, as the dialog does; the
     // first access after either loads it again.
     bool isLoaded() const { return m_loaded; }
-    // The state, loaded first if need be. False when this access loaded it and the load step
-    // failed part-way: the caller skips its step; the state exists for the next access.
-    bool access();
-    // One guarded step: runs `step` unless the access answers false.
-    template <typename Step> void withState(Step &&step)
+    // The state, loaded first if need be. False when this call loaded it and the load step
+    // failed part-way: the caller skips its step; the state exists for the next call.
+    bool ensureLoaded();
+    // One guarded step: runs `step` unless ensureLoaded() answers false.
+    template <typename Step> void ifLoaded(Step &&step)
     {
-        if (access())
+        if (ensureLoaded())
             step();
     }
     // "終了": typed text not stored is lost.

@@ -11,7 +11,7 @@ namespace orvanta {
 class CityChoices;
 class Clock;
 
-// The one owner of the view's life: built at "設定" (or at the first access that asks for
+// The one owner of the view's life: built at "設定" (or at the first loadedView() that asks for
 // the window), destroyed by closing, which also makes the choices forget their state.
 class CityDialogHost
 {
@@ -24,15 +24,15 @@ public:
     // The opening sequence, then the view shown.
     void open();
     // The view, with the choices loaded and the view built first if need be. Null when this
-    // access loaded the choices and their load step failed: the caller skips its step.
-    CityDialog *access();
+    // call loaded the choices and their load step failed: the caller skips its step.
+    CityDialog *loadedView();
     // The view if it is built, without building it.
-    CityDialog *existing() const { return m_dialog; }
+    CityDialog *builtView() const { return m_dialog; }
     // "終了": closes the view if it is built, and the choices forget their state.
     void close();
 
 private:
-    CityDialog *view();
+    CityDialog *ensureView();
 
     CityChoices &m_choices;
     const Clock &m_clock;

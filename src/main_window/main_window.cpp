@@ -463,7 +463,7 @@ QDateTime MainWindow::showTimes()
                          : clockNote + u"\n「内蔵時計の設定時刻」の「変更」で合わせられます。"_s);
     // The computer's own clock may have changed its offset (summer time) while the dialog
     // is open; a dialog not shown is brought up to date when it opens.
-    if (CityDialog *d = m_dialog.existing(); d && d->isVisible())
+    if (CityDialog *d = m_dialog.builtView(); d && d->isVisible())
         d->showComputerClock(now);
     return now;
 }
@@ -490,7 +490,7 @@ void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts,
             // The name comes from the dialog's choices, loaded again after "終了"; when their
             // load step fails the line keeps its name. A custom name is what the custom name
             // box holds now, so typing shows before "入力".
-            m_choices.withState([&] {
+            m_choices.ifLoaded([&] {
                 setPopupName(step.box, step.name == PopupName::Preset
                                            ? m_choices.popupPresetName(step.popup)
                                            : m_choices.popupCustomName(step.popup));

@@ -131,7 +131,7 @@ private:
     CityDialog *opened()
     {
         m_window->cityDialog().open();
-        return m_window->cityDialog().existing();
+        return m_window->cityDialog().builtView();
     }
 };
 
@@ -248,7 +248,7 @@ void TestAccessibleTree::dialogTree()
                           u"  button POPUP1の入力"_s}));
 
     // The options stay radio buttons, and say which one is chosen.
-    CityDialog *d = m_window->cityDialog().existing();
+    CityDialog *d = m_window->cityDialog().builtView();
     QAccessibleInterface *map2 =
         QAccessible::queryAccessibleInterface(d->option(form2::mapOption(2)));
     QCOMPARE(map2->role(), QAccessible::RadioButton);

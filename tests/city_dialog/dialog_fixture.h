@@ -95,7 +95,7 @@ protected:
     CityDialog *opened()
     {
         m_window->cityDialog().open();
-        return m_window->cityDialog().existing();
+        return m_window->cityDialog().builtView();
     }
     QString nameBox(int slot) const { return m_window->nameBox(slot)->text(); }
 };

@@ -397,7 +397,7 @@ void TestRealZones::clockHintShownAndHidden()
     setInstant(instant);
     store(keys::clockZoneOffset(), clockZone);
     m_window->cityDialog().open();
-    CityDialog *d = m_window->cityDialog().existing();
+    CityDialog *d = m_window->cityDialog().builtView();
     QVERIFY(d);
     auto *label = d->findChild<QLabel *>(u"computerClockLabel"_s);
     QVERIFY(label);
@@ -416,7 +416,7 @@ void TestRealZones::clockHintFollowsOk()
     const TimeZoneOverride berlin("Europe/Berlin");
     setInstant(kSummerUtc);
     m_window->cityDialog().open();
-    CityDialog *d = m_window->cityDialog().existing();
+    CityDialog *d = m_window->cityDialog().builtView();
     auto *label = d->findChild<QLabel *>(u"computerClockLabel"_s);
     QVERIFY(label->isVisibleTo(d));
     d->command(form2::kClockZoneChangeButton)->click();

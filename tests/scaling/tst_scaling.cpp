@@ -182,7 +182,7 @@ QWidget *TestScaling::openWindow(const QString &name)
         window = m_window.get();
     } else if (name == u"Form2"_s) {
         m_window->cityDialog().open();
-        window = m_window->cityDialog().existing();
+        window = m_window->cityDialog().builtView();
     } else if (name == u"Form3"_s) {
         m_other = std::make_unique<FirstRunDialog>(*m_store);
         window = m_other.get();

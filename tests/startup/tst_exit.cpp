@@ -59,8 +59,8 @@ void TestExit::everyCloseStoresWhatExitStores()
     QVERIFY(QTest::qWaitForWindowExposed(main));
     main->move(120, 70);
     // The city dialog exists hidden, as after the restore sequence.
-    main->cityDialog().access();
-    QVERIFY(main->cityDialog().existing());
+    main->cityDialog().loadedView();
+    QVERIFY(main->cityDialog().builtView());
 
     if (how == u"button")
         main->findChild<QPushButton *>(u"Command1"_s)->click();
@@ -141,7 +141,7 @@ void TestExit::exitEndsWithHiddenDialog()
     m_program->start();
     MainWindow *main = m_program->mainWindow();
     main->cityDialog().open();
-    QLineEdit *typed = main->cityDialog().existing()->text(form2::slotNameBox(1));
+    QLineEdit *typed = main->cityDialog().builtView()->text(form2::slotNameBox(1));
     typed->setText(u"未保存"_s);
     m_program->exit();
     verifyAllClosed();
@@ -234,7 +234,7 @@ void TestExit::endingWhileWarningIsOpen()
     QVERIFY(QTest::qWaitForWindowExposed(main));
     main->move(90, 60);
     main->cityDialog().open();
-    QPointer<CityDialog> dialog = main->cityDialog().existing();
+    QPointer<CityDialog> dialog = main->cityDialog().builtView();
     QVERIFY(dialog);
     QPushButton *button = nullptr;
     if (box == u"slot 入力"_s) {

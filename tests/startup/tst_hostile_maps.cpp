@@ -217,7 +217,7 @@ void TestHostileMaps::mapChoiceKeepsOldPicture()
     const QImage before = shownPicture();
     QCOMPARE(before.size(), kMapSize);
 
-    CityDialog *dialog = m_program->mainWindow()->cityDialog().access();
+    CityDialog *dialog = m_program->mainWindow()->cityDialog().loadedView();
     QVERIFY(dialog);
     QElapsedTimer timer;
     timer.start();
