@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace orvanta {
@@ -99,7 +100,7 @@ PopupTexts popupTexts(int popup, const StoredCity &stored, const CityClock &zone
 // (hidden and preset also store the empty custom city), then the top line set, if `name`.
 struct PopupRowEffect
 {
-    bool runs = false; // false: the preset city with no map selected; nothing happens
+    bool runs = false; // false: the preset city with no map selected, or no such row
     int box = 0;
     bool visible = false;
     std::optional<PopupName> name; // none: the top line keeps its text

@@ -89,8 +89,8 @@ struct Readings
 };
 
 // Every key's reading and writing. The readings are made all at once, when the store's
-// revision has changed since they were last made, not once per accessor or per tick: an
-// unchanged store costs one revision compare per accessor.
+// revision has changed since they were last made, not once per read or per tick: an
+// unchanged store costs one revision compare per readings() call.
 class Settings
 {
 public:

@@ -35,7 +35,7 @@ private slots:
     void flagValue_data();
     void flagValue();
     void keyTableIsTheDesignedCatalogue();
-    void accessorsReadTheirKey();
+    void readingsShowTheirKey();
     void writersStoreTheirForm();
     void readingsMadeOncePerChange();
     void everyReadingFollowsItsKey();
@@ -276,7 +276,7 @@ void TestSettings::keyTableIsTheDesignedCatalogue()
         QVERIFY2(table.value(key.key()) == key.value(), qPrintable(key.key()));
 }
 
-void TestSettings::accessorsReadTheirKey()
+void TestSettings::readingsShowTheirKey()
 {
     // Nothing stored: every reading shows its failure case, not a default.
     QVERIFY(!slot(3).choice.comparable);
@@ -409,7 +409,7 @@ void TestSettings::readingsMadeOncePerChange()
 
 void TestSettings::everyReadingFollowsItsKey()
 {
-    // Each accessor after its own key changes, and only after it: a reading made from the
+    // Each reading changes after its own key does, and only after it: a reading made from the
     // wrong name or slot would show a stale or a neighbour's value.
     for (int k = 1; k <= 9; ++k) {
         QVERIFY(!slot(k).choice.comparable);
