@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "city_clock.h"
 
-#include "settings.h"
-
 #include <QStringList>
 
 #include <cmath>
@@ -64,14 +62,6 @@ CityTime CityClock::preset(const PresetCity &city) const
         return fromUtc(state->offsetSeconds, state->summerTime);
     // A system without the zone's rules: the city's standard offset is the best guess left.
     return fromUtc(zoneSeconds(city.zone), std::nullopt);
-}
-
-CityTime CityClock::custom(double zone) const
-{
-    if (m_fixedOffsets)
-        return fixedOffset(zone);
-    // A typed offset follows no rule.
-    return fromUtc(zoneSeconds(zone), std::nullopt);
 }
 
 CityTime CityClock::customCity(const Offset &typed, const QByteArray &zoneId) const

@@ -7,6 +7,7 @@
 // or, with "夏時間を反映する" on, the UTC clock with each preset city's real zone rules and
 // each custom city's own zone, or its typed offset from UTC.
 
+#include "stored_text.h"
 #include "zone_clock.h"
 #include "zone_rules.h"
 
@@ -16,8 +17,6 @@
 #include <optional>
 
 namespace orvanta {
-
-struct Offset; // settings.h
 
 struct CityTime
 {
@@ -35,11 +34,9 @@ public:
     CityClock(const QDateTime &utcNow, ZoneRules &rules);
 
     CityTime preset(const PresetCity &city) const;
-    // A custom city at a zone of the catalogue.
-    CityTime custom(double zone) const;
     // A custom city as stored: its typed offset and the zone it was chosen with (empty: typed
-    // by hand). The fixed offsets give exactly what custom() gives for the offset's catalogue
-    // zone, the zone id playing no part. The real zone rules follow the zone when the system
+    // by hand). The fixed offsets give the time of the offset's catalogue zone, the zone id
+    // playing no part. The real zone rules follow the zone when the system
     // knows it at an offset a zone keeps (ZoneRules::state), and otherwise show the typed
     // offset from UTC, any quarter hour from -12 to +14. A typed number off those (5.6, -13,
     // 15) is no zone on earth and, as an offset outside the catalogue does by design, shows

@@ -8,9 +8,8 @@
 // dialog's control numbers: slot k's custom city lives in text(2k-1)/text(2k), popup p's in
 // text(19+2p)/text(20+2p).
 
-#include "popup_placement.h"
+#include "design.h"
 #include "project_facts.h"
-#include "zone_clock.h"
 
 #include <QList>
 #include <QString>

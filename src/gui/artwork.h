@@ -22,7 +22,6 @@ namespace orvanta::artwork {
 
 inline const QColor kSea{135, 206, 250};
 inline const QColor kLand{255, 255, 0};
-inline const QColor kClockBand{255, 0, 0};
 inline const QColor kLogoBand{255, 0, 255};
 
 // The sizes a desktop asks for: the hicolor theme's folders, which the build draws.

@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "city_choices.h"
 #include "city_clock.h"
-#include "city_dialog.h"
+#include "city_dialog_host.h"
 #include "main_window_layout.h"
 #include "map_picture.h"
+#include "popup_rule.h"
 #include "settings.h"
 #include "zone_rules.h"
 
@@ -94,12 +96,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct PopupTexts
-    {
-        QString date, time;
-        CityTime city; // for the box's tooltip
-    };
-
     void buildControls();
     void buildButtons();
     void buildContextMenu();
@@ -108,8 +104,8 @@ private:
     void onTimer();
     QDateTime showTimes();
     CityTime slotTime(int slot, const CityClock &zones) const;
-    PopupTexts popupTexts(int popup, const CityClock &zones) const;
-    // `clockNote`: what every time's tooltip adds, empty when nothing.
+    // The popup update's steps (popup_rule.h) applied to the boxes. `clockNote`: what every
+    // time's tooltip adds, empty when nothing.
     void showPopups(const std::array<PopupTexts, kPopupCount> &texts, const QString &clockNote);
     void showPopupHint(int box, const CityTime &city, const QString &clockNote);
     static QString timeHint(const QString &name, const CityTime &city, const QString &clockNote);

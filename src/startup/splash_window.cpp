@@ -21,11 +21,6 @@ namespace orvanta {
 
 namespace {
 
-QRect designRect(const splash::Box &b)
-{
-    return twipsRect(b.left, b.top, b.width, b.height);
-}
-
 // A fixed dialog border: raised and two pixels wide, drawn round the client area.
 constexpr int kBorder = 2;
 
@@ -120,13 +115,13 @@ void SplashWindow::route(std::optional<bool> firstRunDone)
 void SplashWindow::paintAndRoute()
 {
     showAndPaint();
-    route(m_settings.firstRunDone());
+    route(m_settings.readings().firstRunDone);
     close();
 }
 
 void SplashWindow::keyPressEvent(QKeyEvent *)
 {
-    const std::optional<bool> firstRunDone = m_settings.firstRunDone();
+    const std::optional<bool> firstRunDone = m_settings.readings().firstRunDone;
     showAndPaint();
     route(firstRunDone);
     close();

@@ -104,7 +104,7 @@ void TestSavesPerAction::dialogActionSavesOnce()
         writeFirstRunDefaults();
     }
     loadWindow();
-    CityDialog *dialog = m_window->cityDialog().access();
+    CityDialog *dialog = m_window->cityDialog().loadedView();
     QVERIFY(dialog);
     const auto type = [dialog](int box, const QString &text) { dialog->text(box)->setText(text); };
     type(form2::slotOffsetBox(2), u"6"_s);

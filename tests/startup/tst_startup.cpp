@@ -325,7 +325,7 @@ void TestStartup::route()
     QFETCH(QString, flag);
     QFETCH(Route, route);
     m_store->write(keys::time(), keys::firstRunDone(), flag);
-    QCOMPARE(routeFor(Settings(*m_store).firstRunDone()), route);
+    QCOMPARE(routeFor(Settings(*m_store).readings().firstRunDone), route);
 }
 
 void TestStartup::splashClosesAfterRouting()
