@@ -7,7 +7,7 @@
 // peak is VmHWM after clearing it (writing 5 to clear_refs), so a header that made the decoder
 // allocate its claimed 60000 x 60000 pixels would show here.
 
-#include "map_picture.h"
+#include "map_picture_internal.h"
 #include "sample_pictures.h"
 
 #include <QDir>

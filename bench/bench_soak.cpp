@@ -123,7 +123,7 @@ qint64 runDialogRounds(MainWindow &window, FixedClock &clock, QDateTime &now, in
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < rounds; ++i) {
-        CityDialog::open(window.cityDialog());
+        window.cityDialog().open();
         QCoreApplication::processEvents();
         window.cityDialog().close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -4,7 +4,7 @@
 // Stored texts as a hand edit or a typing user may leave them, read as numbers, zones, choices
 // and flags. Besides crashes and undefined behaviour it checks the results against Qt's own
 // number conversion and against the grammar the readers promise.
-#include "settings.h"
+#include "stored_text_internal.h"
 #include "zone_clock.h"
 
 #include <QRegularExpression>

@@ -21,7 +21,7 @@ version=$(sed -n 's/^project(orvanta VERSION \([0-9.]*\) .*/\1/p' "$top/CMakeLis
 # that it runs anywhere, inside the package's own build too: the first line of the changelog
 # is "orvanta (VERSION) DISTRIBUTION; urgency=...".
 debian_version=$(sed -n '1s/^orvanta (\([^)]*\)).*/\1/p' "$top/debian/changelog")
-release=$(grep -m1 -o '<release version="[^"]*"' "$top/data/org.orvanta.Orvanta.metainfo.xml" |
+release=$(grep -m1 -o '<release version="[^"]*"' "$top/data/orvanta.metainfo.xml.in" |
   cut -d'"' -f2)
 [ -n "$version" ] || { echo "no version in CMakeLists.txt's project()" >&2; exit 1; }
 if [ "${debian_version%-*}" != "$version" ]; then

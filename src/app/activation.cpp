@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "activation.h"
 
+#include "x11_atom.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <qpa/qplatformnativeinterface.h>
@@ -17,16 +19,6 @@ namespace {
 
 // Longer than any launcher makes them; a limit keeps a request line short.
 constexpr qsizetype kLongestValue = 256;
-
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 // A startup-notification message to every client that watches the root window: the text
 // and its closing zero in pieces of 20 bytes, the first of the type that begins a message.

@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "blocked_close.h"
 
+#include "x11_atom.h"
+
 #include <QApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <utility>
 
 namespace orvanta {
@@ -18,15 +19,6 @@ xcb_connection_t *x11Connection()
 {
     const auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
-}
-
-std::uint32_t atomNamed(xcb_connection_t *connection, const char *name, std::uint16_t length)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, true, length, name), nullptr);
-    const std::uint32_t atom = reply ? reply->atom : 0;
-    std::free(reply);
-    return atom;
 }
 
 QWidget *topLevelOf(xcb_window_t window)
@@ -58,8 +50,8 @@ bool BlockedClose::isDeleteWindow(std::uint32_t type, std::uint32_t protocol)
         xcb_connection_t *connection = x11Connection();
         if (!connection)
             return false;
-        m_protocols = atomNamed(connection, "WM_PROTOCOLS", 12);
-        m_deleteWindow = atomNamed(connection, "WM_DELETE_WINDOW", 16);
+        m_protocols = internAtom(connection, "WM_PROTOCOLS");
+        m_deleteWindow = internAtom(connection, "WM_DELETE_WINDOW");
     }
     return m_protocols && type == m_protocols && protocol == m_deleteWindow;
 }

@@ -3,7 +3,7 @@
 #include "command_line.h"
 
 #include "moment_print.h"
-#include "version.h"
+#include "project_facts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -166,17 +166,6 @@ void print(FILE *stream, const QString &text)
 }
 
 } // namespace
-
-Language messageLanguage()
-{
-    // The order in which the C library itself picks the language of messages.
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QByteArray value = qgetenv(name);
-        if (!value.isEmpty())
-            return value.startsWith("ja") ? Language::Japanese : Language::English;
-    }
-    return Language::English;
-}
 
 CommandLine readCommandLine(const QStringList &arguments, bool toolkitOptions, Language language)
 {

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "language.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,11 +13,6 @@ class QLocale;
 class QTranslator;
 
 namespace orvanta {
-
-// The language of everything the program prints: Japanese under a Japanese locale (the first
-// of LC_ALL, LC_MESSAGES and LANG that is set names one), English under any other.
-enum class Language { English, Japanese };
-Language messageLanguage();
 
 // What the command line asks for.
 struct CommandLine

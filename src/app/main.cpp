@@ -6,10 +6,12 @@
 #include "japanese_fonts.h"
 #include "platform_choice.h"
 #include "program.h"
+#include "project_facts.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "signal_watcher.h"
-#include "single_window.h"
+#include "single_instance.h"
+#include "unsaved_at_end.h"
 #include "warning_box.h"
 
 #include <QApplication>
@@ -62,7 +64,7 @@ int main(int argc, char *argv[])
     // Before anything another process can see (the socket, the splash): a signal from now
     // on waits in the watcher until the program is there to end.
     orvanta::SignalWatcher watcher({SIGTERM, SIGHUP, SIGINT});
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVANTA_APP_ID));
 
     QTranslator qtTexts;
     if (orvanta::loadToolkitTranslation(qtTexts, QLocale()))
@@ -77,8 +79,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    orvanta::SingleWindow single;
-    const QString socket = orvanta::SingleWindow::socketPath(
+    orvanta::SingleInstanceSocket single;
+    const QString socket = orvanta::SingleInstanceSocket::socketPath(
         orvanta::SettingsStore::filePathFor(orvanta::keys::application()));
     if (!line.newWindow && single.handOverOrServe(socket, launch))
         return 0;
@@ -88,15 +90,16 @@ int main(int argc, char *argv[])
 
     orvanta::SettingsStore store(orvanta::keys::application());
     orvanta::warnOnStoreFaults(store);
+    orvanta::tellUnsavedAtEnd(store);
 
     orvanta::SystemClock clock;
     orvanta::Program program(store, clock);
-    QObject::connect(&single, &orvanta::SingleWindow::presentRequested, &program,
+    QObject::connect(&single, &orvanta::SingleInstanceSocket::presentRequested, &program,
                      [&program](const orvanta::Activation &asked) {
                          orvanta::activateWith(asked, [&program] { program.present(); });
                      });
     QObject::connect(&program, &orvanta::Program::ending, &single,
-                     &orvanta::SingleWindow::stopServing);
+                     &orvanta::SingleInstanceSocket::stopServing);
 
     QObject::connect(&watcher, &orvanta::SignalWatcher::caught, &program, &orvanta::Program::exit);
 

@@ -5,7 +5,7 @@
 // orvanta --at "2027-01-05 10:00" [--city NAME]: every shown city's time at that moment, as
 // the window's comparing mode shows and copies it, from the settings file, with no display.
 
-#include "command_line.h"
+#include "language.h"
 #include "settings.h"
 
 #include <QDateTime>

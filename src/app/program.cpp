@@ -5,7 +5,6 @@
 #include "blocked_close.h"
 #include "first_run_dialog.h"
 #include "main_window.h"
-#include "placement.h"
 #include "settings_store.h"
 #include "splash_window.h"
 #include "warning_box.h"
@@ -33,62 +32,58 @@ Program::Program(SettingsStore &store, const Clock &clock)
 Program::~Program()
 {
     delete m_firstRun.data();
-    delete m_prepared.data();
     delete m_main.data();
 }
 
 void Program::start()
 {
     resumeWarnings();
-    m_splash = std::make_unique<SplashWindow>(m_store);
-    connect(m_splash.get(), &SplashWindow::firstRunRequested, this, &Program::showFirstRunDialog);
-    connect(m_splash.get(), &SplashWindow::mainWindowRequested, this, &Program::showMainWindow);
-    connect(m_splash.get(), &SplashWindow::waitingForScreen, this, &Program::prepareMainWindow);
+    m_splash = std::make_unique<SplashWindow>(
+        m_store, SplashRoutes{[this] { buildMainWindowAhead(); }, [this] { openFirstRunDialog(); },
+                              [this] { openMainWindow(); }});
     m_splash->paintAndRoute();
     // Closed by now, and never opened again during the run.
     m_splash.reset();
 }
 
-void Program::showFirstRunDialog()
+void Program::buildMainWindowAhead()
+{
+    // Building the controls reads and writes nothing of the store and shows nothing, so it
+    // can fill the wait for the window system to draw the splash; the routing still decides,
+    // and the restore still runs only when it asks for the main window.
+    if (m_exiting || m_main || routeFor(m_settings.readings().firstRunDone) != Route::MainWindow)
+        return;
+    m_main = newMainWindow();
+    m_main->prepare();
+}
+
+MainWindow *Program::newMainWindow()
+{
+    auto *window = new MainWindow(m_store, m_clock);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &MainWindow::closing, this, &Program::exit);
+    return window;
+}
+
+void Program::openFirstRunDialog()
 {
     // A signal that came while the splash was painting has already ended the program.
     if (m_exiting)
         return;
     if (!m_firstRun) {
         m_firstRun = new FirstRunDialog(m_store);
-        connect(m_firstRun.data(), &FirstRunDialog::confirmed, this, &Program::showMainWindow);
+        connect(m_firstRun.data(), &FirstRunDialog::confirmed, this, &Program::openMainWindow);
     }
     m_firstRun->present();
 }
 
-void Program::prepareMainWindow()
-{
-    // Building the controls reads and writes nothing of the store and shows nothing, so it
-    // can fill the wait for the window system to draw the splash; the routing still decides,
-    // and the restore still runs only when it asks for the main window.
-    if (m_exiting || m_main || m_prepared ||
-        routeFor(m_settings.firstRunDone()) != Route::MainWindow)
-        return;
-    m_prepared = new MainWindow(m_store, m_clock);
-    m_prepared->prepare();
-}
-
-void Program::showMainWindow()
+void Program::openMainWindow()
 {
     if (m_exiting)
         return;
-    if (m_main) {
-        // Routed a second time (a key on the splash): only to the front, not loaded again.
-        if (!m_main->isMinimized()) {
-            m_main->raise();
-            m_main->activateWindow();
-        }
-        return;
-    }
-    m_main = m_prepared ? m_prepared.data() : new MainWindow(m_store, m_clock);
-    m_prepared.clear();
-    m_main->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_main.data(), &MainWindow::closing, this, &Program::exit);
+    if (!m_main)
+        m_main = newMainWindow();
+    // Routed a second time (a key on the splash), this only brings it to the front.
     m_main->load();
 }
 
@@ -100,7 +95,7 @@ void Program::exit()
     m_exiting = true;
     emit ending();
     if (m_main)
-        placement::store(m_settings, *m_main);
+        m_main->storePlacement();
     // A window must not go while a warning box it owns still runs its event loop: the boxes
     // are dismissed first and the windows closed once the last loop has returned.
     endWarnings(this, [this] { closeWindows(); });
@@ -110,20 +105,22 @@ void Program::closeWindows()
 {
     if (m_splash)
         m_splash->close();
-    // Never shown: nothing to close, only to take away.
-    delete m_prepared.data();
     if (m_firstRun)
         m_firstRun->close();
-    if (m_main) {
-        m_main->cityDialog().close();
+    if (!m_main)
+        return;
+    // The main window closes its city dialog, then itself; one built ahead and never shown
+    // has nothing to close and is only taken away.
+    if (m_main->isLoaded())
         m_main->close();
-    }
+    else
+        delete m_main.data();
 }
 
 void Program::saveSession()
 {
     if (m_main && !m_exiting)
-        placement::store(m_settings, *m_main);
+        m_main->storePlacement();
 }
 
 bool Program::eventFilter(QObject *watched, QEvent *event)
@@ -150,7 +147,7 @@ void Program::present()
 {
     if (m_exiting)
         return;
-    QWidget *window = m_main ? static_cast<QWidget *>(m_main) : m_firstRun.data();
+    QWidget *window = mainWindow() ? static_cast<QWidget *>(mainWindow()) : m_firstRun.data();
     if (!window)
         return;
     if (window->isMinimized())
@@ -171,7 +168,7 @@ FirstRunDialog *Program::firstRunDialog() const
 
 MainWindow *Program::mainWindow() const
 {
-    return m_main;
+    return m_main && m_main->isLoaded() ? m_main.data() : nullptr;
 }
 
 bool Program::hasOpenWindow() const

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The program's four windows and how they hand over to each other: the splash routes to
-// the first-run dialog or the main window, the first-run dialog to the main window, and
-// every close of the main window runs the exit sequence, which closes them all in order.
+// The program's four windows and their lives, owned here: the splash routes to the first-run
+// dialog or the main window that this hands it, the first-run dialog's "OK" opens the main
+// window, and every close of the main window runs the exit sequence, which closes them all
+// in order.
 
 #include "settings.h"
 
@@ -51,6 +52,7 @@ public:
 
     SplashWindow *splash() const { return m_splash.get(); }
     FirstRunDialog *firstRunDialog() const;
+    // Once loaded; null while it is only built ahead.
     MainWindow *mainWindow() const;
 
 signals:
@@ -61,9 +63,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showFirstRunDialog();
-    void prepareMainWindow();
-    void showMainWindow();
+    // The splash's routes.
+    void buildMainWindowAhead();
+    void openFirstRunDialog();
+    void openMainWindow();
+    MainWindow *newMainWindow();
+
     void closeWindows();
     bool closeBlocked(QWidget *window);
 
@@ -71,10 +76,11 @@ private:
     Settings m_settings;
     const Clock &m_clock;
     std::unique_ptr<SplashWindow> m_splash;
+    // Both delete themselves when closed.
     QPointer<FirstRunDialog> m_firstRun;
+    // Built while the splash waits for the screen or at the routing; loaded only by the
+    // routing or by "OK".
     QPointer<MainWindow> m_main;
-    // Built while the splash waits for the screen, loaded only by the routing.
-    QPointer<MainWindow> m_prepared;
     std::unique_ptr<BlockedClose> m_blockedClose;
     bool m_exiting = false;
 };

@@ -3,8 +3,8 @@
 #include "city_choices.h"
 
 #include "city_dialog_layout.h"
-#include "popup_placement.h"
-#include "stored_choices.h"
+#include "popup_rule.h"
+#include "zone_clock.h"
 
 #include <algorithm>
 
@@ -18,6 +18,15 @@ QString captionOfLabel(int number)
     const auto it = std::find_if(form2::kLabels.begin(), form2::kLabels.end(),
                                  [number](const form2::Label &c) { return c.number == number; });
     return it == form2::kLabels.end() ? QString() : it->caption.toString();
+}
+
+// What this copy knows of a city's keys after it wrote its custom city: the stored texts, the
+// choice left as this copy last applied or wrote it.
+void takeCustomCity(StoredCity &known, const StoredCity &stored)
+{
+    const ChoiceReading choice = known.choice;
+    known = stored;
+    known.choice = choice;
 }
 
 } // namespace
@@ -43,7 +52,7 @@ void CityChoices::reset()
     m_clockZoneLocked = false;
 }
 
-bool CityChoices::access()
+bool CityChoices::ensureLoaded()
 {
     if (m_loaded)
         return true;
@@ -52,7 +61,8 @@ bool CityChoices::access()
     const bool loaded = load();
     // What the popups account for is the file as loaded, also where the load step ended
     // early: an outside change is one made after this.
-    m_knownPopups = StoredChoices::read(m_settings).popupCities;
+    const Readings &stored = m_settings.readings();
+    std::copy(stored.popupCities.begin(), stored.popupCities.end(), m_knownPopups.begin() + 1);
     emit changed();
     return loaded;
 }
@@ -69,23 +79,27 @@ void CityChoices::forget()
 bool CityChoices::load()
 {
     const auto batch = m_settings.batch();
-    m_boxes[form2::kClockZoneOffsetBox] = m_settings.clockZoneText();
-    m_boxes[form2::kClockZoneNameBox] = m_settings.clockZoneName();
+    // A copy: the map choice below rewrites the map flags, and the load step goes on with
+    // what it found.
+    const Readings stored = m_settings.readings();
+    m_boxes[form2::kClockZoneOffsetBox] = stored.clockZoneText;
+    m_boxes[form2::kClockZoneNameBox] = stored.clockZoneName;
     // Read-only; the tab order and "OK" stay as they are until "設定" locks the zone.
     m_clockZoneReadOnly = true;
 
-    const MapFlags flags = readMapFlags(m_settings);
-    if (const int map = firstMapNotFalse(flags); map != 0 && !flags[map])
+    const MapFlags &flags = stored.mapFlags;
+    if (const int map = flags.firstNotFalse(); map != 0 && !flags.of(map))
         return false;
     applyMapFlags(flags);
 
     for (int p = 1; p <= kPopupCount; ++p) {
-        m_boxes[form2::popupOffsetBox(p)] = m_settings.popupOffsetText(p);
-        showStoredCity(form2::popupNameBox(p), m_settings.popupName(p), m_settings.popupZone(p));
+        const StoredCity &city = stored.city(CityKey::popup(p));
+        m_boxes[form2::popupOffsetBox(p)] = city.offsetText;
+        showStoredCity(form2::popupNameBox(p), city.name, city.zone);
     }
 
     for (int p = 1; p <= kPopupCount; ++p) {
-        const Choice choice = m_settings.popupChoice(p);
+        const ChoiceReading &choice = stored.city(CityKey::popup(p)).choice;
         if (!choice.comparable)
             return false;
         applyPopupChoice(p, choice);
@@ -98,37 +112,39 @@ void CityChoices::restore()
     const auto batch = m_settings.batch();
     // The map first: the first whose flag is not "false" is shown, an absent or unreadable
     // flag counting as set, so that a store without any map choice shows map 1.
-    const MapFlags flags = readMapFlags(m_settings);
-    if (const int map = firstMapNotFalse(flags)) {
+    const MapFlags flags = m_settings.readings().mapFlags;
+    if (const int map = flags.firstNotFalse()) {
         m_surface.showMapPicture(map);
-        if (flags[map] != true)
+        if (flags.of(map) != true)
             m_settings.setMapFlag(map, true);
     }
 
     // Read before the state exists: its load step and the selections below write these keys
     // again, and what was stored at start is what is applied.
-    const StoredChoices stored = StoredChoices::read(m_settings);
+    const Readings stored = m_settings.readings();
 
     // The popups' custom boxes first, so that a popup on its custom city finds its name box
     // filled when its row is selected. Each value is read as its box is set: the load step,
     // run by the first access, may have rewritten it. Every step asks for the state afresh: a
     // load step that fails costs only the step that caused it.
     for (int p = 1; p <= kPopupCount; ++p) {
-        withState([&] {
-            setBoxText(form2::popupOffsetBox(p), m_settings.popupOffsetText(p));
-            m_knownPopups[p].offset = m_settings.popupOffsetText(p);
+        ifLoaded([&] {
+            const StoredCity &now = m_settings.readings().city(CityKey::popup(p));
+            setBoxText(form2::popupOffsetBox(p), now.offsetText);
+            m_knownPopups[p].offsetText = now.offsetText;
+            m_knownPopups[p].offset = now.offset;
         });
-        withState([&] {
-            showStoredCity(form2::popupNameBox(p), m_settings.popupName(p),
-                           m_settings.popupZone(p));
-            m_knownPopups[p].name = m_settings.popupName(p);
-            m_knownPopups[p].zone = m_settings.popupZone(p);
+        ifLoaded([&] {
+            const StoredCity &now = m_settings.readings().city(CityKey::popup(p));
+            showStoredCity(form2::popupNameBox(p), now.name, now.zone);
+            m_knownPopups[p].name = now.name;
+            m_knownPopups[p].zone = now.zone;
         });
     }
     for (int p = 1; p <= kPopupCount; ++p)
-        withState([&] { applyPopupChoice(p, stored.popupCities[p].choice); });
+        ifLoaded([&] { applyPopupChoice(p, stored.city(CityKey::popup(p)).choice); });
     for (int k = 1; k <= kSlotCount; ++k)
-        withState([&] { applySlotChoice(k, stored.slotCities[k]); });
+        ifLoaded([&] { applySlotChoice(k, stored.city(CityKey::slot(k))); });
 }
 
 void CityChoices::open()
@@ -136,19 +152,19 @@ void CityChoices::open()
     // Read before the first access, which may load the state: its map choice rewrites the
     // map flags, and what was stored when "設定" was pressed is what is applied.
     const auto batch = m_settings.batch();
-    const StoredChoices stored = StoredChoices::read(m_settings);
+    const Readings stored = m_settings.readings();
     // The popups' boxes as the file has them now, should another hand have changed them
     // since the last tick.
     followStore();
 
     // Every step is guarded. A stored value that cannot be compared opens its branch as if it
     // had matched.
-    withState([&] { setBoxText(form2::kClockZoneOffsetBox, m_settings.clockZoneText()); });
-    withState([&] { setBoxText(form2::kClockZoneNameBox, m_settings.clockZoneName()); });
-    withState([&] { lockClockZone(); });
-    withState([&] { applyMapFlags(stored.mapFlags); });
+    ifLoaded([&] { setBoxText(form2::kClockZoneOffsetBox, m_settings.readings().clockZoneText); });
+    ifLoaded([&] { setBoxText(form2::kClockZoneNameBox, m_settings.readings().clockZoneName); });
+    ifLoaded([&] { lockClockZone(); });
+    ifLoaded([&] { applyMapFlags(stored.mapFlags); });
     for (int k = 1; k <= kSlotCount; ++k)
-        withState([&] { applySlotChoice(k, stored.slotCities[k]); });
+        ifLoaded([&] { applySlotChoice(k, stored.city(CityKey::slot(k))); });
 }
 
 void CityChoices::applySlotChoice(int slot, const StoredCity &stored)
@@ -162,7 +178,7 @@ void CityChoices::applySlotChoice(int slot, const StoredCity &stored)
     chooseSlotRow(slot, *row);
     if (*row != kCustomRow)
         return;
-    setBoxText(form2::slotOffsetBox(slot), stored.offset);
+    setBoxText(form2::slotOffsetBox(slot), stored.offsetText);
     showStoredCity(form2::slotNameBox(slot), stored.name, stored.zone);
     m_surface.setSlotName(slot, stored.name);
 }
@@ -172,21 +188,21 @@ void CityChoices::followStore()
     if (m_followedRevision == m_store.revision())
         return;
     m_followedRevision = m_store.revision();
-    const StoredChoices now = StoredChoices::read(m_settings);
+    const Readings now = m_settings.readings();
     for (int k = 1; k <= kSlotCount; ++k)
-        followSlot(k, now.slotCities[k]);
+        followSlot(k, now.city(CityKey::slot(k)));
     // Absent, the popups' state is loaded from the file as it is then.
     if (m_loaded) {
         for (int p = 1; p <= kPopupCount; ++p)
-            followPopup(p, now.popupCities[p]);
+            followPopup(p, now.city(CityKey::popup(p)));
     }
 }
 
 void CityChoices::followSlot(int slot, const StoredCity &now)
 {
     StoredCity &known = m_knownSlots[slot];
-    const bool choiceChanged = !sameChoice(now.choice, known.choice);
-    const bool offsetChanged = now.offset != known.offset;
+    const bool choiceChanged = now.choice != known.choice;
+    const bool offsetChanged = now.offsetText != known.offsetText;
     const bool cityChanged = now.name != known.name || now.zone != known.zone;
     known = now;
     const std::optional<int> row = now.choice.matched();
@@ -198,7 +214,7 @@ void CityChoices::followSlot(int slot, const StoredCity &now)
     if (*row != kCustomRow)
         return;
     if (choiceChanged || offsetChanged)
-        setBoxText(form2::slotOffsetBox(slot), now.offset);
+        setBoxText(form2::slotOffsetBox(slot), now.offsetText);
     if (choiceChanged || cityChanged) {
         showStoredCity(form2::slotNameBox(slot), now.name, now.zone);
         m_surface.setSlotName(slot, now.name);
@@ -208,8 +224,8 @@ void CityChoices::followSlot(int slot, const StoredCity &now)
 void CityChoices::followPopup(int popup, const StoredCity &now)
 {
     StoredCity &known = m_knownPopups[popup];
-    const bool choiceChanged = !sameChoice(now.choice, known.choice);
-    const bool offsetChanged = now.offset != known.offset;
+    const bool choiceChanged = now.choice != known.choice;
+    const bool offsetChanged = now.offsetText != known.offsetText;
     const bool cityChanged = now.name != known.name || now.zone != known.zone;
     known = now;
     const std::optional<int> row = now.choice.matched();
@@ -217,7 +233,7 @@ void CityChoices::followPopup(int popup, const StoredCity &now)
     // custom city brings the stored one with it, not what the boxes held from before.
     const bool toCustom = choiceChanged && row == kPopupCustom;
     if (toCustom || offsetChanged)
-        setBoxText(form2::popupOffsetBox(popup), now.offset);
+        setBoxText(form2::popupOffsetBox(popup), now.offsetText);
     if (toCustom || cityChanged)
         showStoredCity(form2::popupNameBox(popup), now.name, now.zone);
     // The boxes on the main window are the tick's, which also leaves them alone when no map
@@ -226,7 +242,7 @@ void CityChoices::followPopup(int popup, const StoredCity &now)
         selectPopupRow(popup, *row);
 }
 
-void CityChoices::applyPopupChoice(int popup, const Choice &choice)
+void CityChoices::applyPopupChoice(int popup, const ChoiceReading &choice)
 {
     if (const std::optional<int> row = choice.matched())
         choosePopupRow(popup, *row);
@@ -234,7 +250,7 @@ void CityChoices::applyPopupChoice(int popup, const Choice &choice)
 
 void CityChoices::applyMapFlags(const MapFlags &flags)
 {
-    if (const int map = firstMapNotFalse(flags))
+    if (const int map = flags.firstNotFalse())
         chooseMap(map);
 }
 
@@ -299,8 +315,9 @@ EmptyBoxes CityChoices::emptyOf(const QString &offset, const QString &name)
 
 void CityChoices::chooseSlotRow(int slot, int row)
 {
-    m_settings.setSlotChoice(slot, row);
-    m_knownSlots.at(slot).choice = m_settings.slotChoice(slot);
+    const CityKey key = CityKey::slot(slot);
+    m_settings.setChoice(key, row);
+    m_knownSlots.at(slot).choice = m_settings.readings().city(key).choice;
     showSlotRow(slot, row);
 }
 
@@ -321,14 +338,13 @@ EmptyBoxes CityChoices::enterSlotCity(int slot)
     const QString name = m_boxes[form2::slotNameBox(slot)];
     m_surface.setSlotName(slot, name);
     // Stored first, checked after: an empty box stays stored. The zone goes in the same save.
+    const CityKey key = CityKey::slot(slot);
     const auto batch = m_settings.batch();
-    m_settings.setSlotCity(slot, offset, name);
-    if (const auto zone = zoneToWrite(form2::slotNameBox(slot), m_settings.slotZone(slot)))
-        m_settings.setSlotZone(slot, *zone);
-    StoredCity &known = m_knownSlots[slot];
-    known.offset = offset;
-    known.name = name;
-    known.zone = m_settings.slotZone(slot);
+    m_settings.setCustomCity(key, offset, name);
+    if (const auto zone =
+            zoneToWrite(form2::slotNameBox(slot), m_settings.readings().city(key).zone))
+        m_settings.setCityZone(key, *zone);
+    takeCustomCity(m_knownSlots[slot], m_settings.readings().city(key));
     return emptyOf(offset, name);
 }
 
@@ -339,8 +355,9 @@ void CityChoices::unlockClockZone()
     // the user types.
     if (m_clockZoneLocked) {
         m_settings.takeInChanges();
-        m_boxes[form2::kClockZoneOffsetBox] = m_settings.clockZoneText();
-        m_boxes[form2::kClockZoneNameBox] = m_settings.clockZoneName();
+        const Readings &stored = m_settings.readings();
+        m_boxes[form2::kClockZoneOffsetBox] = stored.clockZoneText;
+        m_boxes[form2::kClockZoneNameBox] = stored.clockZoneName;
     }
     m_clockZoneReadOnly = false;
     m_clockZoneLocked = false;
@@ -366,44 +383,34 @@ void CityChoices::chooseMap(int map)
     }
     m_surface.showMapPicture(map);
     // The new map may place the popups in other boxes; their lines follow at the next tick.
-    // A popup with no row selected counts as not hidden.
-    for (int p = 1; p <= kPopupCount; ++p)
-        m_surface.setPopupBoxVisible(popupBox(map, p), m_popupRows[p] != kPopupHidden);
+    std::array<int, kPopupCount> rows{};
+    std::copy(m_popupRows.begin() + 1, m_popupRows.end(), rows.begin());
+    for (const PopupBoxShown &shown : popupBoxesOnMap(map, rows))
+        m_surface.setPopupBoxVisible(shown.box, shown.visible);
     emit changed();
 }
 
 void CityChoices::choosePopupRow(int popup, int row)
 {
     const auto batch = m_settings.batch();
-    const int box = popupBox(m_map, popup);
-    StoredCity &known = m_knownPopups.at(popup);
-    switch (row) {
-    case kPopupHidden:
-        m_surface.setPopupBoxVisible(box, false);
-        m_settings.setPopupChoice(popup, kPopupHidden);
-        m_settings.setPopupCity(popup, QString(), QString());
-        dropStoredPopupZone(popup);
-        known = {m_settings.popupChoice(popup), QString(), QString(), m_settings.popupZone(popup)};
-        break;
-    case kPopupPreset:
-        // Without a map there is no placement to show the city in: nothing happens beyond
-        // the selection itself.
-        if (m_map == 0)
-            break;
-        m_surface.setPopupBoxVisible(box, true);
-        m_settings.setPopupChoice(popup, kPopupPreset);
-        m_settings.setPopupCity(popup, QString(), QString());
-        dropStoredPopupZone(popup);
-        known = {m_settings.popupChoice(popup), QString(), QString(), m_settings.popupZone(popup)};
-        m_surface.setPopupName(box, popupPresetName(popup));
-        break;
-    case kPopupCustom:
-        // The stored custom city stays as last confirmed; only "入力" stores a new one.
-        m_surface.setPopupBoxVisible(box, true);
-        m_settings.setPopupChoice(popup, kPopupCustom);
-        known.choice = m_settings.popupChoice(popup);
-        m_surface.setPopupName(box, popupCustomName(popup));
-        break;
+    const PopupRowEffect effect = popupRowEffect(m_map, popup, row);
+    if (effect.runs) {
+        const CityKey key = CityKey::popup(popup);
+        m_surface.setPopupBoxVisible(effect.box, effect.visible);
+        m_settings.setChoice(key, row);
+        StoredCity &known = m_knownPopups.at(popup);
+        if (effect.storesEmptyCity) {
+            m_settings.setCustomCity(key, QString(), QString());
+            dropStoredPopupZone(popup);
+            known = m_settings.readings().city(key);
+        } else {
+            known.choice = m_settings.readings().city(key).choice;
+        }
+        if (effect.name) {
+            m_surface.setPopupName(effect.box, *effect.name == PopupName::Preset
+                                                   ? popupPresetName(popup)
+                                                   : popupCustomName(popup));
+        }
     }
     selectPopupRow(popup, row);
 }
@@ -419,8 +426,9 @@ void CityChoices::selectPopupRow(int popup, int row)
 void CityChoices::dropStoredPopupZone(int popup)
 {
     // The stored name is empty now, and a zone goes only with the name it was chosen for.
-    if (!m_settings.popupZone(popup).isEmpty())
-        m_settings.setPopupZone(popup, QString());
+    const CityKey key = CityKey::popup(popup);
+    if (!m_settings.readings().city(key).zone.isEmpty())
+        m_settings.setCityZone(key, QString());
 }
 
 EmptyBoxes CityChoices::enterPopupCity(int popup)
@@ -428,14 +436,13 @@ EmptyBoxes CityChoices::enterPopupCity(int popup)
     const QString offset = m_boxes[form2::popupOffsetBox(popup)];
     const QString name = m_boxes[form2::popupNameBox(popup)];
     m_surface.setPopupName(popupBox(m_map, popup), name);
+    const CityKey key = CityKey::popup(popup);
     const auto batch = m_settings.batch();
-    m_settings.setPopupCity(popup, offset, name);
-    if (const auto zone = zoneToWrite(form2::popupNameBox(popup), m_settings.popupZone(popup)))
-        m_settings.setPopupZone(popup, *zone);
-    StoredCity &known = m_knownPopups[popup];
-    known.offset = offset;
-    known.name = name;
-    known.zone = m_settings.popupZone(popup);
+    m_settings.setCustomCity(key, offset, name);
+    if (const auto zone =
+            zoneToWrite(form2::popupNameBox(popup), m_settings.readings().city(key).zone))
+        m_settings.setCityZone(key, *zone);
+    takeCustomCity(m_knownPopups[popup], m_settings.readings().city(key));
     return emptyOf(offset, name);
 }
 

@@ -9,9 +9,8 @@
 // the moment it is made. The main window draws what they change through MainWindowSurface;
 // the dialog's window is a view of this state.
 
+#include "design.h"
 #include "settings.h"
-#include "stored_choices.h"
-#include "zone_clock.h"
 
 #include <QObject>
 #include <QString>
@@ -24,7 +23,7 @@ namespace orvanta {
 class SettingsStore;
 
 // What the choices may change on the main window, and nothing more. Popup boxes are numbered
-// by place: 1 left, 2 centre, 3 right (popup_placement.h).
+// by place: 1 left, 2 centre, 3 right (design.h); which popup a box shows is popup_rule.h's.
 class MainWindowSurface
 {
 public:
@@ -56,13 +55,13 @@ public:
     // The state exists from its load step until "終了" forgets it, as the dialog does; the
     // first access after either loads it again.
     bool isLoaded() const { return m_loaded; }
-    // The state, loaded first if need be. False when this access loaded it and the load step
-    // failed part-way: the caller skips its step; the state exists for the next access.
-    bool access();
-    // One guarded step: runs `step` unless the access answers false.
-    template <typename Step> void withState(Step &&step)
+    // The state, loaded first if need be. False when this call loaded it and the load step
+    // failed part-way: the caller skips its step; the state exists for the next call.
+    bool ensureLoaded();
+    // One guarded step: runs `step` unless ensureLoaded() answers false.
+    template <typename Step> void ifLoaded(Step &&step)
     {
-        if (access())
+        if (ensureLoaded())
             step();
     }
     // "終了": typed text not stored is lost.
@@ -149,7 +148,7 @@ private:
     // is the chosen one's, otherwise empty; none when there is nothing to write or drop.
     std::optional<QString> zoneToWrite(int nameBox, const QString &stored) const;
     void dropStoredPopupZone(int popup);
-    void applyPopupChoice(int popup, const Choice &choice);
+    void applyPopupChoice(int popup, const ChoiceReading &choice);
     void applyMapFlags(const MapFlags &flags);
     void lockClockZone();
     static EmptyBoxes emptyOf(const QString &offset, const QString &name);
@@ -159,7 +158,7 @@ private:
     MainWindowSurface &m_surface;
     // What the state and the main window's slot names account for, key by key: what this
     // copy last applied from the store or wrote to it. A stored text that differs came from
-    // another hand. The slots' survive "終了" with the names they stand for.
+    // another hand. The slots' survive "終了" with the names they stand for. Index 0 unused.
     std::array<StoredCity, kSlotCount + 1> m_knownSlots;
     std::array<StoredCity, kPopupCount + 1> m_knownPopups;
     std::optional<quint64> m_followedRevision;

@@ -5,13 +5,13 @@
 #include "artwork.h"
 #include "city_clock.h"
 #include "city_completion.h"
-#include "city_dialog_access.h"
 #include "city_dialog_layout.h"
 #include "clock.h"
+#include "design.h"
 #include "enter_key.h"
 #include "etched_frame.h"
+#include "option_button.h"
 #include "option_caption.h"
-#include "popup_placement.h"
 #include "text_boxes.h"
 #include "twips.h"
 #include "warning_box.h"
@@ -136,7 +136,7 @@ void CityDialog::buildControls()
     for (const form2::Option &c : form2::kOptions) {
         if (c.label != 0)
             static_cast<OptionCaption *>(m_labels[c.label])->setOption(m_options[c.number], [this] {
-                return m_choices.settings().captionClicks();
+                return m_choices.settings().readings().captionClicks;
             });
     }
 
@@ -307,11 +307,6 @@ void CityDialog::showChoices()
     showIf(m_commands[form2::kClockZoneOkButton], !m_choices.clockZoneLocked());
 }
 
-void CityDialog::open(CityDialogHost &host)
-{
-    host.open();
-}
-
 void CityDialog::showComputerClock()
 {
     showComputerClock(m_clock.localNow());
@@ -320,7 +315,7 @@ void CityDialog::showComputerClock()
 void CityDialog::showComputerClock(const QDateTime &now)
 {
     const std::optional<int> offset =
-        computerClockOffsetIfOther(now, m_choices.settings().clockZone());
+        computerClockOffsetIfOther(now, m_choices.settings().readings().clockZone);
     if (offset)
         m_computerClock->setText(QStringLiteral("PCの時計: ") + utcOffsetText(*offset));
     if (m_computerClock->isHidden() == offset.has_value())

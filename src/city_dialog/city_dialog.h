@@ -4,7 +4,6 @@
 
 #include "city_choices.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -32,10 +31,6 @@ class CityDialog final : public QWidget
 
 public:
     ~CityDialog() override;
-
-    // "設定": the choices filled from the store, then this view of them shown modeless,
-    // without owner, built first if need be.
-    static void open(CityDialogHost &host);
 
     QGroupBox *frame(int n) const { return m_frames.at(n); }
     QRadioButton *option(int n) const { return m_options.at(n); }
@@ -89,34 +84,6 @@ private:
     std::array<QLabel *, 61> m_labels{}; // Label60 does not exist
     std::array<QLineEdit *, 27> m_texts{};
     std::array<QPushButton *, 16> m_commands{};
-};
-
-// The one owner of the view's life: built at "設定" (or at the first access that asks for
-// the window), destroyed by closing, which also makes the choices forget their state.
-class CityDialogHost
-{
-public:
-    CityDialogHost(CityChoices &choices, const Clock &clock);
-    ~CityDialogHost();
-    CityDialogHost(const CityDialogHost &) = delete;
-    CityDialogHost &operator=(const CityDialogHost &) = delete;
-
-    // The opening sequence, then the view shown.
-    void open();
-    // The view, with the choices loaded and the view built first if need be. Null when this
-    // access loaded the choices and their load step failed: the caller skips its step.
-    CityDialog *access();
-    // The view if it is built, without building it.
-    CityDialog *existing() const { return m_dialog; }
-    // "終了": closes the view if it is built, and the choices forget their state.
-    void close();
-
-private:
-    CityDialog *view();
-
-    CityChoices &m_choices;
-    const Clock &m_clock;
-    QPointer<CityDialog> m_dialog;
 };
 
 } // namespace orvanta

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
-#include "city_dialog.h"
+#include "city_dialog_host.h"
 
 namespace orvanta {
 
@@ -14,7 +14,7 @@ CityDialogHost::~CityDialogHost()
     delete m_dialog.data();
 }
 
-CityDialog *CityDialogHost::view()
+CityDialog *CityDialogHost::ensureView()
 {
     if (m_dialog)
         return m_dialog;
@@ -34,17 +34,17 @@ CityDialog *CityDialogHost::view()
 void CityDialogHost::open()
 {
     m_choices.open();
-    CityDialog *dialog = view();
+    CityDialog *dialog = ensureView();
     dialog->showComputerClock();
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
 }
 
-CityDialog *CityDialogHost::access()
+CityDialog *CityDialogHost::loadedView()
 {
-    const bool loaded = m_choices.access();
-    CityDialog *dialog = view();
+    const bool loaded = m_choices.ensureLoaded();
+    CityDialog *dialog = ensureView();
     return loaded ? dialog : nullptr;
 }
 

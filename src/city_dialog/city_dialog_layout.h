@@ -342,7 +342,7 @@ constexpr int slotEnterButton(int slot) { return slot + 1; }
 constexpr int mapOption(int map) { return 47 + map; }
 constexpr int mapLabel(int map) { return 46 + map; }
 constexpr int popupFrame(int popup) { return 11 + popup; }
-// Row 1 hidden, 2 preset city, 3 custom city (popup_placement.h).
+// Row 1 hidden, 2 preset city, 3 custom city (design.h).
 constexpr int popupOption(int popup, int row) { return 48 + 3 * popup + row; }
 constexpr int popupLabel(int popup, int row) { return 47 + 3 * popup + row; }
 constexpr int popupOffsetBox(int popup) { return 19 + 2 * popup; }

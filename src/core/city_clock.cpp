@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "city_clock.h"
 
-#include "settings.h"
-
 #include <QStringList>
 
 #include <cmath>
@@ -66,14 +64,6 @@ CityTime CityClock::preset(const PresetCity &city) const
     return fromUtc(zoneSeconds(city.zone), std::nullopt);
 }
 
-CityTime CityClock::custom(double zone) const
-{
-    if (m_fixedOffsets)
-        return fixedOffset(zone);
-    // A typed offset follows no rule.
-    return fromUtc(zoneSeconds(zone), std::nullopt);
-}
-
 CityTime CityClock::customCity(const Offset &typed, const QByteArray &zoneId) const
 {
     if (m_fixedOffsets) {
@@ -90,6 +80,15 @@ CityTime CityClock::customCity(const Offset &typed, const QByteArray &zoneId) co
     if (!isRealOffset(hours))
         return {};
     return fromUtc(zoneSeconds(hours), std::nullopt);
+}
+
+CityTime CityClock::clockZoneTime() const
+{
+    Q_ASSERT(m_fixedOffsets);
+    CityTime shown{m_fixedOffsets->wall(), std::nullopt, std::nullopt};
+    if (m_clockZone && std::fabs(*m_clockZone) < 24)
+        shown.utcOffsetSeconds = zoneSeconds(*m_clockZone);
+    return shown;
 }
 
 CityTime CityClock::fixedOffset(double zone) const

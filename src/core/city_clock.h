@@ -7,6 +7,7 @@
 // or, with "夏時間を反映する" on, the UTC clock with each preset city's real zone rules and
 // each custom city's own zone, or its typed offset from UTC.
 
+#include "stored_text.h"
 #include "zone_clock.h"
 #include "zone_rules.h"
 
@@ -16,8 +17,6 @@
 #include <optional>
 
 namespace orvanta {
-
-struct Offset; // settings.h
 
 struct CityTime
 {
@@ -38,16 +37,17 @@ public:
     bool followsRules() const { return !m_fixedOffsets; }
 
     CityTime preset(const PresetCity &city) const;
-    // A custom city at a zone of the catalogue.
-    CityTime custom(double zone) const;
     // A custom city as stored: its typed offset and the zone it was chosen with (empty: typed
-    // by hand). The fixed offsets give exactly what custom() gives for the offset's catalogue
-    // zone, the zone id playing no part. The real zone rules follow the zone when the system
+    // by hand). The fixed offsets give the time of the offset's catalogue zone, the zone id
+    // playing no part. The real zone rules follow the zone when the system
     // knows it at an offset a zone keeps (ZoneRules::state), and otherwise show the typed
     // offset from UTC, any quarter hour from -12 to +14. A typed number off those (5.6, -13,
     // 15) is no zone on earth and, as an offset outside the catalogue does by design, shows
     // nothing; an offset that is no number counts as 0, as in the catalogue lookup.
     CityTime customCity(const Offset &typed, const QByteArray &zoneId = {}) const;
+    // The fixed offsets only: the clock zone's own time, which is the computer's clock
+    // unshifted, also under a clock zone off the catalogue or no number at all.
+    CityTime clockZoneTime() const;
 
 private:
     CityTime fixedOffset(double zone) const;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "compared_cities.h"
 
-#include "popup_placement.h"
+#include "popup_rule.h"
 #include "world_cities.h"
 
 #include <QTimeZone>
@@ -14,7 +14,7 @@ namespace orvanta {
 namespace {
 
 // The preset city of a slot's row, or none for the custom row and a row that is none.
-const PresetCity *slotPresetOf(int slot, const CityReading &stored)
+const PresetCity *slotPresetOf(int slot, const StoredCity &stored)
 {
     const std::optional<int> row = stored.choice.matched();
     if (!row || *row < 1 || *row > kPresetRows)
@@ -22,20 +22,20 @@ const PresetCity *slotPresetOf(int slot, const CityReading &stored)
     return &slotPreset(slot, *row);
 }
 
-bool popupShown(const CityReading &stored)
+bool popupShown(const StoredCity &stored)
 {
     return stored.choice.comparable &&
            (stored.choice.value == kPopupPreset || stored.choice.value == kPopupCustom);
 }
 
-QString slotName(int slot, const CityReading &stored)
+QString slotName(int slot, const StoredCity &stored)
 {
     if (const PresetCity *preset = slotPresetOf(slot, stored))
         return preset->name.toString();
     return stored.choice.matched() == kCustomRow ? stored.name : QString();
 }
 
-QString popupName(int popup, const CityReading &stored)
+QString popupName(int popup, const StoredCity &stored)
 {
     return stored.choice.value == kPopupPreset ? popupPreset(popup).name.toString() : stored.name;
 }
@@ -76,7 +76,7 @@ QList<ComparedCity> shownCities(const Readings &readings)
     for (int k = 1; k <= kSlotCount; ++k)
         cities.append({ComparedCity::Slot, k, slotName(k, readings.slotCities[k - 1]), {}, 0});
     for (int p = 1; p <= kPopupCount; ++p) {
-        const CityReading &stored = readings.popupCities[p - 1];
+        const StoredCity &stored = readings.popupCities[p - 1];
         if (popupShown(stored))
             cities.append({ComparedCity::Popup, p, popupName(p, stored), {}, 0});
     }
@@ -113,7 +113,7 @@ CityTime comparedTime(const ComparedCity &city, const Readings &readings, const 
 {
     switch (city.kind) {
     case ComparedCity::Slot: {
-        const CityReading &stored = readings.slotCities[city.n - 1];
+        const StoredCity &stored = readings.slotCities[city.n - 1];
         if (const PresetCity *preset = slotPresetOf(city.n, stored))
             return zones.preset(*preset);
         if (stored.choice.matched() == kCustomRow)
@@ -121,7 +121,7 @@ CityTime comparedTime(const ComparedCity &city, const Readings &readings, const 
         return {};
     }
     case ComparedCity::Popup: {
-        const CityReading &stored = readings.popupCities[city.n - 1];
+        const StoredCity &stored = readings.popupCities[city.n - 1];
         if (!popupShown(stored))
             return {};
         if (stored.choice.value == kPopupPreset)
@@ -135,10 +135,7 @@ CityTime comparedTime(const ComparedCity &city, const Readings &readings, const 
     }
     // The clock zone's city.
     if (!zones.followsRules()) {
-        // The computer's clock itself, also under a clock zone that is no number.
-        if (readings.clockZone)
-            return zones.custom(*readings.clockZone);
-        return zones.custom(1);
+        return zones.clockZoneTime();
     }
     if (const PresetCity *preset = presetNamed(readings.clockZoneName))
         return zones.preset(*preset);

@@ -23,7 +23,7 @@ namespace {
 // theirs, but New York comes to 255, between the left and the centre box: on a map of the
 // whole world it cannot come nearer without pushing Tokyo off the right edge.
 constexpr double kTopLatitude = 84.0;
-constexpr double kPixelsPerRadian = 865.0 / (2 * std::numbers::pi);
+constexpr double kPixelsPerRadian = kPictureSize.width() / (2 * std::numbers::pi);
 
 double millerY(double latitude)
 {

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "moment.h"
 
-#include "settings.h"
+#include "stored_text.h"
 
 #include <QRegularExpression>
 

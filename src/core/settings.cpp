@@ -9,27 +9,6 @@ namespace orvanta {
 
 namespace {
 
-QChar asciiForm(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'０' && u <= u'９')
-        return QChar(u'0' + (u - u'０'));
-    switch (u) {
-    case u'＋':
-        return u'+';
-    case u'－':
-    case u'−':
-        return u'-';
-    case u'．':
-    // What an input method left on in its kana modes types for the point.
-    case u'。':
-    case u'｡':
-        return u'.';
-    default:
-        return c;
-    }
-}
-
 QString flagText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -55,7 +34,7 @@ QString storedText(const SettingsStore &store, SettingKey key, int member = 1)
     return store.read(row.sectionName(), row.name(member), row.absentText());
 }
 
-Choice storedChoice(const SettingsStore &store, SettingKey key, int member)
+ChoiceReading storedChoice(const SettingsStore &store, SettingKey key, int member)
 {
     const KeyRow &row = keyRow(key);
     Q_ASSERT(row.reader == KeyReader::Choice);
@@ -90,74 +69,28 @@ void storeText(SettingsStore &store, SettingKey key, const QString &value)
     storeText(store, key, 1, value);
 }
 
+// The rows of one family of city keys.
+struct CityRows
+{
+    SettingKey choice, offset, name, zone;
+};
+
+constexpr CityRows cityRows(CityKind kind)
+{
+    using enum SettingKey;
+    return kind == CityKind::Slot ? CityRows{SlotChoice, SlotOffset, SlotName, SlotZone}
+                                  : CityRows{PopupChoice, PopupOffset, PopupName, PopupZone};
+}
+
 } // namespace
 
-std::optional<double> readNumber(QStringView text)
+int MapFlags::firstNotFalse() const
 {
-    text = text.trimmed();
-    QString ascii;
-    ascii.reserve(text.size());
-    int digits = 0;
-    bool point = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = asciiForm(text[i]);
-        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
-            ++digits;
-        } else if (c == u'.' && !point) {
-            point = true;
-        } else if ((c == u'+' || c == u'-') && i == 0) {
-        } else {
-            return std::nullopt;
-        }
-        ascii.append(c);
+    for (int m = 1; m <= kMapCount; ++m) {
+        if (of(m) != false)
+            return m;
     }
-    if (digits == 0)
-        return std::nullopt;
-    // Only a sign, digits and one point are left, which toDouble reads exactly; a digit
-    // string too long for a double gives infinity, a number outside every catalogue.
-    return ascii.toDouble();
-}
-
-std::optional<double> lookupZone(QStringView offsetText)
-{
-    return Offset{readNumber(offsetText)}.zone();
-}
-
-std::optional<double> Offset::zone() const
-{
-    if (!number)
-        return kZoneCatalogue.front();
-    for (double zone : kZoneCatalogue) {
-        if (*number == zone)
-            return zone;
-    }
-    return std::nullopt;
-}
-
-Choice readChoice(QStringView text, int count)
-{
-    const std::optional<double> n = readNumber(text);
-    if (!n)
-        return {};
-    for (int value = 1; value <= count; ++value) {
-        if (*n == value)
-            return {true, value};
-    }
-    return {true, std::nullopt};
-}
-
-std::optional<int> matchChoice(QStringView choiceText, int count)
-{
-    return readChoice(choiceText, count).matched();
-}
-
-std::optional<bool> flagValue(QStringView text)
-{
-    if (text.compare(u"true", Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(u"false", Qt::CaseInsensitive) == 0)
-        return false;
-    return std::nullopt;
+    return 0;
 }
 
 Settings::Settings(SettingsStore &store) : m_store(store) {}
@@ -175,29 +108,27 @@ const Readings &Settings::readings() const
 
 Readings Settings::readAll() const
 {
-    const auto city = [this](SettingKey choice, SettingKey offset, SettingKey name, SettingKey zone,
-                             int member) {
-        CityReading reading;
-        reading.choice = storedChoice(m_store, choice, member);
-        reading.offsetText = storedText(m_store, offset, member);
-        reading.offset = Offset{readNumber(reading.offsetText)};
-        reading.name = storedText(m_store, name, member);
-        reading.zone = storedText(m_store, zone, member);
-        return reading;
+    const auto city = [this](CityKey key) {
+        const CityRows rows = cityRows(key.kind);
+        StoredCity stored;
+        stored.choice = storedChoice(m_store, rows.choice, key.n);
+        stored.offsetText = storedText(m_store, rows.offset, key.n);
+        stored.offset = Offset{readNumber(stored.offsetText)};
+        stored.name = storedText(m_store, rows.name, key.n);
+        stored.zone = storedText(m_store, rows.zone, key.n);
+        return stored;
     };
 
     Readings r;
     for (int k = 1; k <= kSlotCount; ++k)
-        r.slotCities[k - 1] = city(SettingKey::SlotChoice, SettingKey::SlotOffset,
-                                   SettingKey::SlotName, SettingKey::SlotZone, k);
+        r.slotCities[k - 1] = city(CityKey::slot(k));
     r.clockZoneText = storedText(m_store, SettingKey::ClockZoneOffset);
     r.clockZone = readNumber(r.clockZoneText);
     r.clockZoneName = storedText(m_store, SettingKey::ClockZoneName);
     for (int m = 1; m <= kMapCount; ++m)
-        r.mapFlags[m - 1] = storedFlag(m_store, SettingKey::MapFlag, m);
+        r.mapFlags.flags[m - 1] = storedFlag(m_store, SettingKey::MapFlag, m);
     for (int p = 1; p <= kPopupCount; ++p)
-        r.popupCities[p - 1] = city(SettingKey::PopupChoice, SettingKey::PopupOffset,
-                                    SettingKey::PopupName, SettingKey::PopupZone, p);
+        r.popupCities[p - 1] = city(CityKey::popup(p));
     r.firstRunDone = storedFlag(m_store, SettingKey::FirstRunDone);
     r.realZones = storedFlag(m_store, SettingKey::RealZones) == true;
     r.daylight = storedFlag(m_store, SettingKey::Daylight) == true;
@@ -211,51 +142,22 @@ Readings Settings::readAll() const
     return r;
 }
 
-Choice Settings::slotChoice(int slot) const
+void Settings::setChoice(CityKey key, int choice)
 {
-    return readings().slotCities.at(slot - 1).choice;
+    storeText(m_store, cityRows(key.kind).choice, key.n, QString::number(choice));
 }
 
-void Settings::setSlotChoice(int slot, int row)
+void Settings::setCustomCity(CityKey key, const QString &offset, const QString &name)
 {
-    storeText(m_store, SettingKey::SlotChoice, slot, QString::number(row));
-}
-
-QString Settings::slotOffsetText(int slot) const
-{
-    return readings().slotCities.at(slot - 1).offsetText;
-}
-
-Offset Settings::slotOffset(int slot) const
-{
-    return readings().slotCities.at(slot - 1).offset;
-}
-
-QString Settings::slotName(int slot) const
-{
-    return readings().slotCities.at(slot - 1).name;
-}
-
-void Settings::setSlotCity(int slot, const QString &offset, const QString &name)
-{
+    const CityRows rows = cityRows(key.kind);
     const SettingsStore::Batch batch(m_store);
-    storeText(m_store, SettingKey::SlotOffset, slot, offset);
-    storeText(m_store, SettingKey::SlotName, slot, name);
+    storeText(m_store, rows.offset, key.n, offset);
+    storeText(m_store, rows.name, key.n, name);
 }
 
-QString Settings::clockZoneText() const
+void Settings::setCityZone(CityKey key, const QString &zone)
 {
-    return readings().clockZoneText;
-}
-
-std::optional<double> Settings::clockZone() const
-{
-    return readings().clockZone;
-}
-
-QString Settings::clockZoneName() const
-{
-    return readings().clockZoneName;
+    storeText(m_store, cityRows(key.kind).zone, key.n, zone);
 }
 
 void Settings::setClockZone(const QString &offset, const QString &name)
@@ -265,71 +167,9 @@ void Settings::setClockZone(const QString &offset, const QString &name)
     storeText(m_store, SettingKey::ClockZoneName, name);
 }
 
-std::optional<bool> Settings::mapFlag(int map) const
-{
-    return readings().mapFlags.at(map - 1);
-}
-
 void Settings::setMapFlag(int map, bool chosen)
 {
     storeText(m_store, SettingKey::MapFlag, map, flagText(chosen));
-}
-
-Choice Settings::popupChoice(int popup) const
-{
-    return readings().popupCities.at(popup - 1).choice;
-}
-
-void Settings::setPopupChoice(int popup, int choice)
-{
-    storeText(m_store, SettingKey::PopupChoice, popup, QString::number(choice));
-}
-
-QString Settings::popupOffsetText(int popup) const
-{
-    return readings().popupCities.at(popup - 1).offsetText;
-}
-
-Offset Settings::popupOffset(int popup) const
-{
-    return readings().popupCities.at(popup - 1).offset;
-}
-
-QString Settings::popupName(int popup) const
-{
-    return readings().popupCities.at(popup - 1).name;
-}
-
-void Settings::setPopupCity(int popup, const QString &offset, const QString &name)
-{
-    const SettingsStore::Batch batch(m_store);
-    storeText(m_store, SettingKey::PopupOffset, popup, offset);
-    storeText(m_store, SettingKey::PopupName, popup, name);
-}
-
-QString Settings::slotZone(int slot) const
-{
-    return readings().slotCities.at(slot - 1).zone;
-}
-
-void Settings::setSlotZone(int slot, const QString &zone)
-{
-    storeText(m_store, SettingKey::SlotZone, slot, zone);
-}
-
-QString Settings::popupZone(int popup) const
-{
-    return readings().popupCities.at(popup - 1).zone;
-}
-
-void Settings::setPopupZone(int popup, const QString &zone)
-{
-    storeText(m_store, SettingKey::PopupZone, popup, zone);
-}
-
-std::optional<bool> Settings::firstRunDone() const
-{
-    return readings().firstRunDone;
 }
 
 void Settings::setFirstRunDone()
@@ -344,29 +184,9 @@ void Settings::writeFirstRunDefaults()
         m_store.write(entry.section, entry.key, entry.value);
 }
 
-bool Settings::realZones() const
-{
-    return readings().realZones;
-}
-
 void Settings::setRealZones(bool on)
 {
     storeText(m_store, SettingKey::RealZones, flagText(on));
-}
-
-std::optional<double> Settings::left() const
-{
-    return readings().left;
-}
-
-std::optional<double> Settings::top() const
-{
-    return readings().top;
-}
-
-std::optional<double> Settings::winState() const
-{
-    return readings().winState;
 }
 
 void Settings::setPlacement(int left, int top)
@@ -381,19 +201,9 @@ void Settings::setWinState(int state)
     storeText(m_store, SettingKey::WinState, QString::number(state));
 }
 
-bool Settings::daylight() const
-{
-    return readings().daylight;
-}
-
 void Settings::setDaylight(bool shown)
 {
     storeText(m_store, SettingKey::Daylight, flagText(shown));
-}
-
-bool Settings::captionClicks() const
-{
-    return readings().captionClicks;
 }
 
 } // namespace orvanta

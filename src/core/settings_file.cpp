@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "settings_file.h"
 
+#include "settings_file_hook.h"
 #include "settings_text.h"
 
 #include <QDebug>
@@ -14,12 +15,14 @@
 #include <glib/gstdio.h>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +81,80 @@ int writeDurably(int fd, QByteArrayView data)
         done += n;
     }
     return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// The same bytes as written: renaming a file changes its status time, nothing else.
+bool sameVersion(const FileStamp &a, const FileStamp &b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
+}
+
+std::function<void(testing::SavePoint)> &saveHook()
+{
+    static std::function<void(testing::SavePoint)> hook;
+    return hook;
+}
+
+void reach(testing::SavePoint point)
+{
+    if (const auto &hook = saveHook())
+        hook(point);
+}
+
+// Puts `temporary` in the place of `target`, which was checked to be the version `base` (none:
+// no file) just before. Another hand may rename its own file there in between, and a rename
+// cannot be made on condition: the names are exchanged instead, and what comes out is looked
+// at; a file that is not `base` goes back. 0, or the errno of the failure; `changed` when
+// another hand's file was found, and nothing is left replaced.
+int putInPlace(const QByteArray &temporary, const QByteArray &target,
+               const std::optional<FileStamp> &base, bool *changed)
+{
+    *changed = false;
+    const auto gaveUp = [&temporary] {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return code;
+    };
+    const auto unsupported = [](int code) {
+        return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP || code == EXDEV;
+    };
+    if (base) {
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(),
+                        RENAME_EXCHANGE) == 0) {
+            const std::optional<FileStamp> out = stampAt(temporary);
+            if (out && !sameVersion(*out, *base)) {
+                *changed = true;
+                if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(),
+                                RENAME_EXCHANGE) != 0 &&
+                    ::rename(temporary.constData(), target.constData()) != 0)
+                    return errno; // the other hand's file stays under the temporary's name
+            }
+            ::unlink(temporary.constData());
+            return 0;
+        }
+        if (errno == ENOENT) {
+            // The file was taken away meanwhile.
+            *changed = true;
+            ::unlink(temporary.constData());
+            return 0;
+        }
+        if (!unsupported(errno))
+            return gaveUp();
+    } else {
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(),
+                        RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno == EEXIST) {
+            *changed = true;
+            ::unlink(temporary.constData());
+            return 0;
+        }
+        if (!unsupported(errno))
+            return gaveUp();
+    }
+    // A file system that exchanges no names: a plain rename, after the check just before.
+    return ::rename(temporary.constData(), target.constData()) == 0 ? 0 : gaveUp();
 }
 
 std::optional<FileFault> makeFolderOf(const QString &file)
@@ -226,16 +303,16 @@ SettingsFile::Replaced SettingsFile::replace(const QString &target, const QByteA
 {
     const QByteArray targetPath = QFile::encodeName(target);
     if (data.size() > MaxSavedSize)
-        return {false, FileFault{target, errnoText(EFBIG)}};
+        return {false, FileFault{target, errnoText(EFBIG)}, std::nullopt};
     struct stat existing
     {
     };
     const bool exists = ::stat(targetPath.constData(), &existing) == 0;
     // Renaming would replace a file that its owner made read-only.
     if (exists && !writableByUs(targetPath))
-        return {false, FileFault{target, errnoText(errno)}};
+        return {false, FileFault{target, errnoText(errno)}, std::nullopt};
     if (std::optional<FileFault> fault = makeFolderOf(target))
-        return {false, fault};
+        return {false, fault, std::nullopt};
     const int mode = exists ? int(existing.st_mode & 07777) : 0666;
 
     // A temporary file beside `target`, made durable before it is renamed over it.
@@ -245,35 +322,51 @@ SettingsFile::Replaced SettingsFile::replace(const QString &target, const QByteA
     QByteArray temporary =
         QFile::encodeName(folder + u"/."_s + info.fileName() + TemporaryInfix + u"XXXXXX"_s);
     int code = 0;
+    struct stat written
+    {
+    };
     const int fd = g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, mode);
+    bool changed = false;
     if (fd < 0) {
         code = errno;
     } else {
         code = writeDurably(fd, data);
+        if (code == 0 && ::fstat(fd, &written) != 0)
+            code = errno;
         if (::close(fd) != 0 && code == 0)
             code = errno;
         // The fsyncs above may take long; a hand that changed the file meanwhile is not
         // written over. (Other copies wait for the lock that the caller holds.)
-        const bool changed = code == 0 && stampAt(targetPath) != base;
-        if (code == 0 && !changed && ::rename(temporary.constData(), targetPath.constData()) != 0)
-            code = errno;
-        if (code != 0 || changed)
+        changed = code == 0 && stampAt(targetPath) != base;
+        if (code == 0 && !changed) {
+            reach(testing::SavePoint::BeforeRename);
+            code = putInPlace(temporary, targetPath, base, &changed);
+        } else {
             ::unlink(temporary.constData());
-        if (changed)
-            return {true, std::nullopt};
+        }
+        if (code == 0 && changed)
+            return {true, std::nullopt, std::nullopt};
     }
     if (code != 0) {
         const bool folderRefuses =
             (code == EACCES || code == EPERM || code == EROFS) && !writableByUs(folderPath);
-        return {false, FileFault{folderRefuses ? folder : target, errnoText(code)}};
+        return {false, FileFault{folderRefuses ? folder : target, errnoText(code)}, std::nullopt};
     }
+    reach(testing::SavePoint::AfterRename);
     // The rename itself is durable only once the folder is.
     const int folderFd = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    return {};
+    reach(testing::SavePoint::AfterFolderSync);
+    // The stamp to keep is the one of the bytes written. Taken from whatever stands at the
+    // name now, it would make another hand's file renamed there meanwhile this run's own, and
+    // the next save would write the older text over it.
+    const std::optional<FileStamp> now = stampAt(targetPath);
+    if (!now || !sameVersion(*now, stampOf(written)))
+        return {true, std::nullopt, std::nullopt};
+    return {false, std::nullopt, now};
 }
 
 // A save killed between creating its temporary file and renaming it leaves the file behind.
@@ -316,6 +409,7 @@ SettingsFile::SaveLock::SaveLock(const SettingsFile &file, int waitMs)
 {
     const QString lockPath = file.path() + u".lock"_s;
     const QByteArray path = QFile::encodeName(lockPath);
+    m_lockedPath = lockPath;
     // Not following a link, not blocking on a FIFO, not taking a terminal.
     m_fd = ::open(path.constData(),
                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
@@ -347,6 +441,7 @@ SettingsFile::SaveLock::SaveLock(const SettingsFile &file, int waitMs)
         // the others here. Nothing at all to lock (no folder yet) leaves the save to fail on
         // its own.
         const QString folder = QFileInfo(file.path()).path();
+        m_lockedPath = folder;
         m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_fd < 0) {
             m_unlockable = FileFault{folder, errnoText(errno)};
@@ -374,5 +469,14 @@ SettingsFile::SaveLock::~SaveLock()
     if (m_fd >= 0)
         ::close(m_fd);
 }
+
+namespace testing {
+
+void setSaveHook(std::function<void(SavePoint)> hook)
+{
+    saveHook() = std::move(hook);
+}
+
+} // namespace testing
 
 } // namespace orvanta

@@ -51,8 +51,10 @@ class SettingsFile
 public:
     // A save never makes the file larger than MaxSavedSize, and a file up to MaxReadSize is
     // read: what the program wrote it can always read again, a hand edit included. Files
-    // beyond MaxReadSize are no settings this program wrote.
-    static constexpr qint64 MaxSavedSize = 1 << 20;
+    // beyond MaxReadSize are no settings this program wrote. Every choice of the program
+    // takes about 2 KiB; the read limit is what the tick can re-read, in the worst shape a
+    // file can have, in a fraction of the 50 ms that a window may stall unnoticed.
+    static constexpr qint64 MaxSavedSize = 16 << 10;
     static constexpr qint64 MaxReadSize = 2 * MaxSavedSize;
 
     enum class State { Absent, Loaded, NotRegular, Unreadable, NotText, TooLarge };
@@ -84,11 +86,14 @@ public:
     // Replaces `target` (the path, or the file its link names) with `data`, so that it holds
     // the old or the new text whenever the program is killed. A file that its owner made
     // read-only is not replaced, nor one that is no longer the version `base` (none: no file)
-    // that `data` was made from: a hand edit in the meantime is read and merged first.
+    // that `data` was made from: a hand edit in the meantime is read and merged first, also
+    // one that takes the file's place while the new text is put there.
     struct Replaced
     {
-        bool changedMeanwhile = false; // nothing was written; read the file again
+        // The file is not (or no longer) what was written: read it again and save anew.
+        bool changedMeanwhile = false;
         std::optional<FileFault> fault;
+        std::optional<FileStamp> written; // the file as written, when it was
     };
     Replaced replace(const QString &target, const QByteArray &data,
                      const std::optional<FileStamp> &base) const;
@@ -114,6 +119,8 @@ public:
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
     bool held() const { return m_held; }
+    // What is locked, or was tried: the lock file, or the settings folder standing in for it.
+    const QString &lockedPath() const { return m_lockedPath; }
     // Not held because another copy holds it: worth trying again shortly.
     bool busy() const { return !m_held && !m_unlockable; }
     // Why no lock at all could be taken, when none could.
@@ -124,6 +131,7 @@ public:
 private:
     int m_fd = -1;
     bool m_held = false;
+    QString m_lockedPath;
     std::optional<FileFault> m_unlockable;
     std::optional<FileFault> m_lockFileFault;
 };

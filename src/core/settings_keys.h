@@ -8,8 +8,8 @@
 // dialog's control numbers: slot k's custom city lives in text(2k-1)/text(2k), popup p's in
 // text(19+2p)/text(20+2p).
 
-#include "popup_placement.h"
-#include "zone_clock.h"
+#include "design.h"
+#include "project_facts.h"
 
 #include <QList>
 #include <QString>
@@ -179,7 +179,7 @@ namespace keys {
 
 inline QString application()
 {
-    return QStringLiteral("ORVA");
+    return QStringLiteral(ORVANTA_APP_NAME);
 }
 
 // clang-format off

@@ -101,6 +101,7 @@ SettingsStore::SettingsStore(const QString &application)
         // user's settings as soon as the file could be read again. Told now, while the
         // program shows what it starts with instead of the file.
         m_readOnlyRun = true;
+        m_lastMiss = {{}, Unsaved::Cause::NotReadAtStart, disk.target, disk.reason};
         reportFault({disk.target, disk.reason}, readFaultMessage(m_path, disk.reason));
         break;
     case SettingsFile::State::Absent:
@@ -120,9 +121,21 @@ void SettingsStore::setFaultHandler(FaultHandler handler)
 
 SettingsStore::~SettingsStore()
 {
-    // The exit's last chance for a save that waited on another copy.
+    // The exit's last chance for a save that waited on another copy; no event loop will run
+    // a retry after it, so what it cannot store is told.
     if (!m_pending.isEmpty() && m_batchDepth == 0)
         save(FinalLockWaitMs);
+    if (!m_pending.isEmpty() && m_onUnsaved)
+        m_onUnsaved(unsaved());
+}
+
+SettingsStore::Unsaved SettingsStore::unsaved() const
+{
+    Unsaved result = m_lastMiss;
+    result.keys.clear();
+    for (const PendingEntry &entry : m_pending)
+        result.keys.append(entry.key);
+    return result;
 }
 
 void SettingsStore::takeInChanges()
@@ -268,6 +281,7 @@ void SettingsStore::save(int lockWaitMs)
     // The file stays as the user left it until a later run has read it.
     if (m_readOnlyRun)
         return;
+    m_lastMiss = {};
     if (const std::optional<FileFault> fault = m_file.makeFolder()) {
         reportFault(*fault);
         return;
@@ -277,10 +291,12 @@ void SettingsStore::save(int lockWaitMs)
         tell(lockFaultMessage(*lock.lockFileFault()));
     if (!lock.held()) {
         // Never unserialised: another copy's save may be under way.
-        if (lock.busy())
+        if (lock.busy()) {
+            m_lastMiss = {{}, Unsaved::Cause::Locked, lock.lockedPath(), QString()};
             retryLater();
-        else
+        } else {
             reportFault(*lock.unlockable());
+        }
         return;
     }
 
@@ -339,13 +355,14 @@ void SettingsStore::save(int lockWaitMs)
         }
         m_pending.clear();
         m_target = target;
-        m_stamp = m_file.stamp();
+        m_stamp = replaced.written;
         // The outage is over; the next one is told again.
         m_faultReported = false;
         if (m_retry)
             m_retry->stop();
         return;
     }
+    m_lastMiss = {{}, Unsaved::Cause::KeptChanging, m_path, QString()};
     retryLater();
 }
 
@@ -386,6 +403,8 @@ void SettingsStore::retryLater()
 
 void SettingsStore::reportFault(const FileFault &fault, const QString &message)
 {
+    if (!m_readOnlyRun)
+        m_lastMiss = {{}, Unsaved::Cause::Refused, fault.where, fault.reason};
     if (m_faultReported)
         return;
     m_faultReported = true;

@@ -25,8 +25,9 @@ namespace orvanta {
 // replaced atomically, when it returns (or when the batch it is made in ends). A save that
 // fails leaves the file as it was and keeps the value pending, to be saved with the next
 // write; one that waits for another copy's save is tried again shortly, and once more, with
-// a longer wait, when the store goes. A file that exists but cannot be read at start is never
-// replaced in that run.
+// a longer wait, when the store goes: what that last try cannot store is handed, by key, to
+// the unsaved handler. A file that exists but cannot be read at start is never replaced in
+// that run.
 class SettingsStore
 {
 public:
@@ -36,6 +37,23 @@ public:
     // in memory. A fault found while the store was made is handed to the handler when it is
     // set.
     using FaultHandler = std::function<void(const QString &message)>;
+
+    // What the last try left unsaved, and why.
+    struct Unsaved
+    {
+        enum class Cause {
+            Locked,         // another process held the lock, at `where`, for all the wait
+            Refused,        // the file or folder at `where` refused, for the system's `reason`
+            NotReadAtStart, // the file at `where` could not be read at start (`reason`)
+            KeptChanging,   // another hand changed the file at every try
+        };
+        QStringList keys; // as written, in the order they were first written
+        Cause cause = Cause::Locked;
+        QString where;
+        QString reason;
+    };
+    // Called when the store goes with values that its last save could not store.
+    using UnsavedHandler = std::function<void(const Unsaved &unsaved)>;
 
     // The writes made while a batch lives are saved once, together, when the outermost batch
     // ends, so that the file holds the state before or after a whole action, never between.
@@ -60,8 +78,9 @@ public:
     static constexpr int LockWaitMs = 50;
     // How soon a save that had to wait is tried again.
     static constexpr int RetryMs = 200;
-    // How long the last save, when the store goes, waits for another copy's save.
-    static constexpr int FinalLockWaitMs = 3000;
+    // How long the last save, when the store goes, waits for another copy's save: the
+    // program's end, that save included, takes less than a second.
+    static constexpr int FinalLockWaitMs = 500;
 
     // The store of `application`, kept in $XDG_CONFIG_HOME/<app>/<app>.ini (the name in
     // lower case, ~/.config when XDG_CONFIG_HOME is unset).
@@ -95,6 +114,9 @@ public:
     bool savePending(int lockWaitMs);
 
     void setFaultHandler(FaultHandler handler);
+    void setUnsavedHandler(UnsavedHandler handler) { m_onUnsaved = std::move(handler); }
+    // What is pending now and why the last save left it; the keys are empty when none is.
+    Unsaved unsaved() const;
 
     // Changes whenever any value held in memory changes (a write of another value, or a
     // re-read of a file that another instance changed), so that readers can keep what they
@@ -153,6 +175,8 @@ private:
     QList<PendingEntry> m_pending; // in the order they were first written
     std::unique_ptr<QTimer> m_retry;
     FaultHandler m_onFault;
+    UnsavedHandler m_onUnsaved;
+    Unsaved m_lastMiss; // why the last save stored nothing (its keys unused)
     QStringList m_untold;
     bool m_faultReported = false;
     bool m_lockFaultTold = false;

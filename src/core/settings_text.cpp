@@ -35,6 +35,65 @@ bool parsesAlone(const QByteArray &text)
     return ok;
 }
 
+// White space as the key-file parser has it: a vertical tab is none.
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+bool isPlainNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// A parser of its own for every line would make a file of many lines slow to read (and a
+// hostile one freeze the window). The lines that this program writes, and most that a hand
+// writes, are plainly what the key-file format says they are: a name of the letters, digits and
+// '-' that the format names, then '=' or a closing ']'. Only the rest are put to the parser.
+enum class Verdict { Accepted, Refused, AskTheParser };
+
+Verdict entryVerdict(QByteArrayView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && isSpace(line[i]))
+        ++i;
+    const qsizetype equals = line.indexOf('=', i);
+    // Neither a comment nor a group header (the caller took those), nor an entry.
+    if (equals < 0 || equals == i)
+        return Verdict::Refused;
+    const qsizetype nameStart = i;
+    while (i < line.size() && isPlainNameChar(line[i]))
+        ++i;
+    const qsizetype nameEnd = i;
+    while (i < line.size() && isSpace(line[i]))
+        ++i;
+    // "Encoding" means something to the parser in a file's first group.
+    if (i != equals || nameEnd == nameStart ||
+        line.sliced(nameStart, nameEnd - nameStart) == QByteArrayView("Encoding"))
+        return Verdict::AskTheParser;
+    return Verdict::Accepted;
+}
+
+Verdict headerVerdict(QByteArrayView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && isSpace(line[i]))
+        ++i;
+    if (i == line.size() || line[i] != '[')
+        return Verdict::AskTheParser;
+    const qsizetype nameStart = ++i;
+    while (i < line.size() && (isPlainNameChar(line[i]) || line[i] == '_'))
+        ++i;
+    if (i == nameStart || i == line.size() || line[i] != ']')
+        return Verdict::AskTheParser;
+    // The parser allows blanks and tabs after the ']', nothing else.
+    for (++i; i < line.size(); ++i) {
+        if (line[i] != ' ' && line[i] != '\t')
+            return Verdict::AskTheParser;
+    }
+    return Verdict::Accepted;
+}
+
 // The key-file parser refuses a whole file for one line it does not understand. Such lines,
 // with the entries under a group header it refuses, are carried as comments instead, so
 // that the rest of the file still loads and nothing of it is lost at the next save.
@@ -48,10 +107,10 @@ QByteArray carryUnknownLines(QByteArrayView text)
         qsizetype end = text.indexOf('\n', start);
         if (end < 0)
             end = text.size();
-        const QByteArray line = text.sliced(start, end - start).toByteArray();
+        const QByteArrayView line = text.sliced(start, end - start);
         start = end + 1;
 
-        const QByteArray trimmed = line.trimmed();
+        const QByteArrayView trimmed = line.trimmed();
         bool ok = true;
         if (line.startsWith(CarriedLine)) {
             // A hand-written comment that happens to begin with the marker: carried too, or
@@ -60,10 +119,16 @@ QByteArray carryUnknownLines(QByteArrayView text)
         } else if (trimmed.isEmpty() || trimmed.startsWith('#')) {
             ok = true;
         } else if (trimmed.startsWith('[')) {
-            ok = parsesAlone(line + '\n');
+            const Verdict verdict = headerVerdict(line);
+            ok = verdict == Verdict::Accepted ||
+                 (verdict == Verdict::AskTheParser && parsesAlone(line.toByteArray() + '\n'));
             inGroup = ok;
+        } else if (inGroup) {
+            const Verdict verdict = entryVerdict(line);
+            ok = verdict == Verdict::Accepted || (verdict == Verdict::AskTheParser &&
+                                                  parsesAlone("[g]\n" + line.toByteArray() + '\n'));
         } else {
-            ok = inGroup && parsesAlone("[g]\n" + line + '\n');
+            ok = false;
         }
         if (!ok)
             out += CarriedLine;
@@ -89,7 +154,7 @@ QByteArray restoreCarriedLines(QByteArrayView text)
         const QByteArrayView line = text.sliced(start, end + 1 - start);
         start = end + 1;
 
-        const QByteArray trimmed = line.toByteArray().trimmed();
+        const QByteArrayView trimmed = line.trimmed();
         if (line.startsWith(CarriedLine)) {
             const QByteArrayView content = line.sliced(CarriedLine.size());
             if (!deferred.isEmpty() || content.trimmed().startsWith('['))
@@ -141,17 +206,26 @@ QByteArray withNewlines(QByteArrayView text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            out += text[i];
-            continue;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype cr = text.indexOf('\r', i);
+        if (cr < 0) {
+            out += text.sliced(i);
+            break;
         }
-        qsizetype next = i;
+        out += text.sliced(i, cr - i);
+        // The whole run at once: looking ahead from each of its CRs would cost the square
+        // of its length.
+        qsizetype next = cr;
         while (next < text.size() && text[next] == '\r')
             ++next;
-        if (next < text.size() && text[next] == '\n')
-            i = next;
-        out += '\n';
+        if (next < text.size() && text[next] == '\n') {
+            out += '\n';
+            ++next;
+        } else {
+            out.append(next - cr, '\n');
+        }
+        i = next;
     }
     return out;
 }

@@ -34,4 +34,10 @@ constexpr QRect twipsRect(const TwipsGeometry &g)
     return twipsRect(g.left, g.top, g.width, g.height);
 }
 
+// The place of a design table's row that spells out its left, top, width and height.
+template <typename Row> constexpr QRect designRect(const Row &row)
+{
+    return twipsRect(row.left, row.top, row.width, row.height);
+}
+
 } // namespace orvanta

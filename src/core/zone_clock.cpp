@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "zone_clock.h"
 
-#include "settings.h"
+#include "stored_text.h"
 
+#include <array>
 #include <cmath>
 
 namespace orvanta {

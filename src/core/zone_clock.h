@@ -6,28 +6,15 @@
 // clock's local wall time shifted by (zone - clock zone) hours, with no time-zone database;
 // each preset city also names its real zone for the "夏時間を反映する" choice (city_clock.h).
 
+#include "design.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
 
-#include <array>
 #include <optional>
 
 namespace orvanta {
-
-inline constexpr int kSlotCount = 9;
-inline constexpr int kPresetRows = 4;
-inline constexpr int kCustomRow = 5; // the slot's "その他" row
-inline constexpr int kPopupCount = 3;
-inline constexpr int kMapCount = 4;
-
-// The only offsets (hours east of UTC) that can be shown, in lookup order: the east from 0
-// up, then the west from -12 up.
-// clang-format off
-inline constexpr std::array<double, 32> kZoneCatalogue = {
-    0, 1, 2, 3, 3.5, 4, 4.5, 5, 5.5, 5.75, 6, 7, 8, 9, 9.5, 10, 11, 12, 13,
-    -12, -11, -10, -9, -8, -7, -6, -5, -4, -3.5, -3, -2, -1};
-// clang-format on
 
 struct PresetCity
 {
@@ -52,6 +39,8 @@ public:
     // Nothing when the clock zone is no number and the zone is 0 (the shift cannot be
     // formed); every other zone then shows the local time unshifted.
     std::optional<QDateTime> zoneTime(double zone) const;
+    // The computer's wall time itself, whole seconds, as a plain calendar value.
+    QDateTime wall() const { return m_wall; }
 
 private:
     QDateTime m_wall; // local wall time as a plain calendar value, whole seconds

@@ -113,8 +113,9 @@ public:
         return QSize(side, side);
     }
 
-    // What a window manager is offered for the window's icon, up to 64 px at 2x. Larger
-    // sizes are drawn only when asked for.
+    // What a window manager is offered for the window's icon: the sizes a taskbar uses, up
+    // to 64 px at 2x, rather than every theme size, since each size offered is drawn and
+    // kept. Other sizes are drawn only when asked for.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         return {QSize(16, 16), QSize(24, 24), QSize(32, 32),
@@ -167,7 +168,7 @@ QImage programIconImage(int side, int scale)
         (scale != 1 && scale != 2))
         return {};
     // Named, so that the reader does not ask every image plugin whether it knows the file.
-    return QImage(QStringLiteral(":/icons/%1x%1%2/apps/org.orvanta.Orvanta.png")
+    return QImage(QStringLiteral(":/icons/%1x%1%2/apps/" ORVANTA_APP_ID ".png")
                       .arg(side)
                       .arg(scale == 2 ? QStringLiteral("@2") : QString()),
                   "PNG");

@@ -7,26 +7,30 @@
 // clock face that reads 12:00. Each is drawn at the size it is shown at, so a 2x screen or a
 // 256-pixel desktop icon gets real detail rather than a blown-up 32-pixel picture.
 
+#include "project_facts.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
 
+#include <algorithm>
 #include <array>
 
 namespace orvanta::artwork {
 
 inline const QColor kSea{135, 206, 250};
 inline const QColor kLand{255, 255, 0};
-inline const QColor kClockBand{255, 0, 0};
 inline const QColor kLogoBand{255, 0, 255};
 
-// The sizes a desktop asks for: the hicolor theme's folders and the window icon's list.
-inline constexpr std::array<int, 8> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+// The sizes a desktop asks for: the hicolor theme's folders, which the build draws.
+inline constexpr auto kIconSizes = std::to_array({ORVANTA_ICON_SIZES});
+// The window icon picks the smallest that holds the size asked for.
+static_assert(std::ranges::is_sorted(kIconSizes));
 // Up to this size the program's icon shows a simplified face: the globe and the plain band,
 // without the digits, which would be noise.
-inline constexpr int kSimplifiedIconMax = 24;
+inline constexpr int kSimplifiedIconMax = ORVANTA_SIMPLIFIED_ICON_MAX;
 
 // The program's icon as the build drew it from its SVG for the hicolor theme: theme size
 // `side` (one of kIconSizes) at `scale` 1 or 2, that is side * scale pixels. Null for any

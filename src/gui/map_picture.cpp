@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "map_picture.h"
+#include "map_picture_internal.h"
+
+#include "design.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

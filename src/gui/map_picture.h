@@ -13,8 +13,6 @@
 
 namespace orvanta::map_picture {
 
-inline constexpr int kMapCount = 4;
-
 // Map m's file (m = 1..4): map<m>.jpg in the data folder, found from the executable's folder
 // by the path between the two that the build was configured with (../share/orvanta/ by
 // default), which holds in the build tree and in an installation moved anywhere alike.
@@ -57,13 +55,6 @@ std::optional<Source> choose(const QString &filePath, qreal devicePixelRatio);
 // The decoded picture, with its device pixel ratio set, or nothing when the scan data is
 // broken. Counts towards decodeCount().
 std::optional<QImage> decode(const Source &source);
-
-// The decoded picture in `filePath`, or nothing when it is not a sound JPEG picture of a
-// sane size: missing, not a regular file (or a symlink to one), empty, larger than any
-// picture we would show, not JPEG, truncated or undecodable. Bytes after the end of the
-// JPEG stream, as cameras and editors leave them, are no fault. Never blocks on a FIFO or a
-// device, and never reports: the caller keeps its old picture.
-std::optional<QImage> load(const QString &filePath);
 
 // The pictures shown in one picture area. It remembers the file it last handed out, so
 // that asking again for an unchanged file (the restore and the dialog's load step both show

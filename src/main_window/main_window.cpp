@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "main_window.h"
 
-#include "version.h"
+#include "project_facts.h"
 
 #include "accessible_role.h"
 #include "artwork.h"
@@ -14,7 +14,7 @@
 #include "main_window_layout.h"
 #include "map_picture.h"
 #include "placement.h"
-#include "popup_placement.h"
+#include "popup_rule.h"
 #include "text_boxes.h"
 #include "twips.h"
 #include "zone_clock.h"
@@ -63,13 +63,13 @@ void setHintIfChanged(QWidget *box, const QString &hint)
 
 // What a time's tooltip adds while the computer's clock keeps another offset than the clock
 // zone: why every time is off. Empty while they agree.
-QString computerClockNote(const QDateTime &now, const Settings &settings)
+QString computerClockNote(const QDateTime &now, const Readings &stored)
 {
-    const std::optional<double> zone = settings.clockZone();
+    const std::optional<double> zone = stored.clockZone;
     const std::optional<int> computer = computerClockOffsetIfOther(now, zone);
     if (!computer)
         return {};
-    const QString clockZone = settings.clockZoneText();
+    const QString &clockZone = stored.clockZoneText;
     QString setting;
     if (zone && std::fabs(*zone) < 24)
         setting = u"内蔵時計の設定は%1です。"_s.arg(utcOffsetText(std::lround(*zone * 3600)));
@@ -79,11 +79,6 @@ QString computerClockNote(const QDateTime &now, const Settings &settings)
         setting = u"内蔵時計の設定は「%1」です。"_s.arg(clockZone);
     return u"PCの時計は%1ですが、%2"_s.arg(utcOffsetText(*computer), setting);
 }
-
-// The placement passes of the popup update, one per map key, in this order. A later pass
-// rewrites the boxes of an earlier one, so when several keys read true (or cannot be read),
-// the placement of maps 2 and 4 is the one left on the window.
-constexpr std::array<int, kMapCount> kPassMaps = {1, 3, 2, 4};
 
 QLineEdit *makeBox(QWidget *parent, int number, QRect geometry, const form1::FontSpec &font)
 {
@@ -276,7 +271,7 @@ void MainWindow::buildButtons()
     };
     // The two buttons differ only in their row: its design and what a press does.
     const std::array<Row, 2> rows = {{
-        {form1::kSettingsButton, [](MainWindow &window) { CityDialog::open(window.m_dialog); }},
+        {form1::kSettingsButton, [](MainWindow &window) { window.m_dialog.open(); }},
         {form1::kExitButton, [](MainWindow &window) { window.close(); }},
     }};
     for (const Row &row : rows) {
@@ -297,15 +292,15 @@ void MainWindow::buildContextMenu()
     {
         QStringView caption;
         QStringView name;
-        bool (Settings::*read)() const;
+        bool Readings::*read;
         void (Settings::*write)(bool);
         void (MainWindow::*apply)();
     };
     static constexpr std::array<Item, 2> kItems = {{
         // A new time shows at once, not at the next tick.
-        {u"夏時間を反映する", u"realZonesAction", &Settings::realZones, &Settings::setRealZones,
+        {u"夏時間を反映する", u"realZonesAction", &Readings::realZones, &Settings::setRealZones,
          &MainWindow::tick},
-        {u"昼と夜を表示する", u"daylightAction", &Settings::daylight, &Settings::setDaylight,
+        {u"昼と夜を表示する", u"daylightAction", &Readings::daylight, &Settings::setDaylight,
          &MainWindow::followStoredDaylight},
     }};
 
@@ -317,7 +312,7 @@ void MainWindow::buildContextMenu()
         QAction *action = m_contextMenu->addAction(item.caption.toString());
         action->setObjectName(item.name.toString());
         action->setCheckable(true);
-        action->setChecked((m_settings.*item.read)());
+        action->setChecked(m_settings.readings().*item.read);
         // On triggered, which a click and trigger() from code both send; toggled would also
         // fire for every setChecked.
         connect(action, &QAction::triggered, this, [this, &item](bool on) {
@@ -331,7 +326,7 @@ void MainWindow::buildContextMenu()
     connect(m_contextMenu, &QMenu::aboutToShow, this, [this, actions] {
         m_settings.takeInChanges();
         for (std::size_t i = 0; i < kItems.size(); ++i) {
-            actions[i]->setChecked((m_settings.*kItems[i].read)());
+            actions[i]->setChecked(m_settings.readings().*kItems[i].read);
             (this->*kItems[i].apply)();
         }
     });
@@ -370,14 +365,19 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::prepare()
 {
-    if (const int map = firstMapNotFalse(readMapFlags(m_settings)); map != 0)
+    if (const int map = m_settings.readings().mapFlags.firstNotFalse(); map != 0)
         m_mapPictures.prefetch(map_picture::path(map), devicePixelRatioF());
 }
 
 void MainWindow::load()
 {
-    if (m_loaded)
+    if (m_loaded) {
+        if (!isMinimized()) {
+            raise();
+            activateWindow();
+        }
         return;
+    }
     m_loaded = true;
     restore();
     show();
@@ -386,6 +386,12 @@ void MainWindow::load()
     connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::reloadMapForScreen);
     reloadMapForScreen();
     startTicking();
+}
+
+void MainWindow::storePlacement()
+{
+    if (m_loaded)
+        placement::store(m_settings, *this);
 }
 
 void MainWindow::startTicking()
@@ -398,9 +404,10 @@ void MainWindow::restore()
     const auto batch = m_settings.batch();
     // Every step is attempted on its own and none reports anything: a step that cannot be
     // done leaves its part of the window as it is.
-    const std::optional<double> left = m_settings.left();
-    const std::optional<double> top = m_settings.top();
-    const std::optional<double> state = m_settings.winState();
+    const Readings &stored = m_settings.readings();
+    const std::optional<double> left = stored.left;
+    const std::optional<double> top = stored.top;
+    const std::optional<double> state = stored.winState;
     placement::restoreEdges(*this, left, top);
     placement::restoreState(*this, state);
     m_choices.restore();
@@ -418,39 +425,18 @@ void MainWindow::onTimer()
 
 CityTime MainWindow::slotTime(int slot, const CityClock &zones) const
 {
-    const std::optional<int> row = m_settings.slotChoice(slot).matched();
+    const StoredCity &stored = m_settings.readings().city(CityKey::slot(slot));
+    const std::optional<int> row = stored.choice.matched();
     if (!row)
         return {};
     if (*row != kCustomRow)
         return zones.preset(slotPreset(slot, *row));
-    return zones.customCity(m_settings.slotOffset(slot), m_settings.slotZone(slot).toLatin1());
+    return zones.customCity(stored.offset, stored.zone.toLatin1());
 }
 
 void MainWindow::tick()
 {
     showTimes();
-}
-
-MainWindow::PopupTexts MainWindow::popupTexts(int popup, const CityClock &zones) const
-{
-    const auto textsOf = [](const CityTime &city) {
-        return PopupTexts{zoneText(city.time, TextForm::PopupDate),
-                          zoneText(city.time, TextForm::PopupTime), city};
-    };
-    const Choice choice = m_settings.popupChoice(popup);
-    // A choice that is no number counts as hidden.
-    if (!choice.comparable || choice.value == kPopupHidden)
-        return {};
-    if (choice.value == kPopupPreset)
-        return textsOf(zones.preset(popupPreset(popup)));
-    if (choice.value == kPopupCustom) {
-        const CityTime city =
-            zones.customCity(m_settings.popupOffset(popup), m_settings.popupZone(popup).toLatin1());
-        if (city.time)
-            return textsOf(city);
-    }
-    // No zone to show: the stored offset itself stands on the time line.
-    return {QString(), m_settings.popupOffsetText(popup), {}};
 }
 
 QDateTime MainWindow::showTimes()
@@ -462,17 +448,18 @@ QDateTime MainWindow::showTimes()
     followStoredDaylight();
     // The fixed-offset reckoning needs the computer's wall time and the clock zone; the real
     // zone rules need only the UTC clock.
-    const bool real = m_settings.realZones();
+    const Readings &stored = m_settings.readings();
+    const bool real = stored.realZones;
     const QDateTime now = real ? m_clock.utcNow() : m_clock.localNow();
-    const CityClock zones = real ? CityClock(now, m_rules) : CityClock(now, m_settings.clockZone());
+    const CityClock zones = real ? CityClock(now, m_rules) : CityClock(now, stored.clockZone);
     // The real zone rules reckon from UTC, and the clock zone plays no part in them.
-    const QString clockNote = real ? QString() : computerClockNote(now, m_settings);
+    const QString clockNote = real ? QString() : computerClockNote(now, stored);
     std::array<CityTime, kSlotCount> cities;
     for (int k = 1; k <= kSlotCount; ++k)
         cities[k - 1] = slotTime(k, zones);
     std::array<PopupTexts, kPopupCount> popups;
     for (int p = 1; p <= kPopupCount; ++p)
-        popups[p - 1] = popupTexts(p, zones);
+        popups[p - 1] = popupTexts(p, stored.city(CityKey::popup(p)), zones);
     for (int k = 1; k <= kSlotCount; ++k)
         setTextIfChanged(m_timeBoxes[k - 1], zoneText(cities[k - 1].time, TextForm::SlotTime));
     showPopups(popups, clockNote);
@@ -487,51 +474,44 @@ QDateTime MainWindow::showTimes()
                          : clockNote + u"\n「内蔵時計の設定時刻」の「変更」で合わせられます。"_s);
     // The computer's own clock may have changed its offset (summer time) while the dialog
     // is open; a dialog not shown is brought up to date when it opens.
-    if (CityDialog *d = m_dialog.existing(); d && d->isVisible())
+    if (CityDialog *d = m_dialog.builtView(); d && d->isVisible())
         d->showComputerClock(now);
     return now;
 }
 
 void MainWindow::followStoredDaylight()
 {
-    if (const bool on = m_settings.daylight(); m_daylight->isShading() != on)
+    if (const bool on = m_settings.readings().daylight; m_daylight->isShading() != on)
         m_daylight->setShading(on);
 }
 
 void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts,
                             const QString &clockNote)
 {
-    std::array<std::optional<bool>, kMapCount + 1> flags;
-    for (int m = 1; m <= kMapCount; ++m)
-        flags[m] = m_settings.mapFlag(m);
-
-    for (int map : kPassMaps) {
-        // Only "false" skips a pass; a key that cannot be read runs it.
-        if (flags[map] == false)
-            continue;
-        for (int box = 1; box <= kPopupBoxCount; ++box) {
-            const int p = popupInBox(map, box);
-            const Choice choice = m_settings.popupChoice(p);
-            const PopupTexts &lines = texts[p - 1];
-            if (!choice.comparable || choice.value == kPopupHidden) {
-                setPopupBoxVisible(box, false);
-            } else if (choice.value == kPopupPreset) {
-                setPopupBoxVisible(box, true);
-                // The name comes from the dialog's choices, loaded again after "終了"; when
-                // their load step fails the line keeps its name.
-                m_choices.withState([&] { setPopupName(box, m_choices.popupPresetName(p)); });
-                showTextIfChanged(popupLine(box, form1::kPopupDateLine), lines.date);
-                showTextIfChanged(popupLine(box, form1::kPopupTimeLine), lines.time);
-                showPopupHint(box, lines.city, clockNote);
-            } else if (choice.value == kPopupCustom) {
-                // What the custom name box holds now, so typing shows before "入力".
-                m_choices.withState([&] { setPopupName(box, m_choices.popupCustomName(p)); });
-                setPopupBoxVisible(box, true);
-                showTextIfChanged(popupLine(box, form1::kPopupDateLine), lines.date);
-                showTextIfChanged(popupLine(box, form1::kPopupTimeLine), lines.time);
-                showPopupHint(box, lines.city, clockNote);
-            }
-            // Any other number leaves the box as it is.
+    for (const PopupStep &step : popupUpdate(m_settings.readings())) {
+        const PopupTexts &lines = texts[step.popup - 1];
+        switch (step.kind) {
+        case PopupStep::Hide:
+            setPopupBoxVisible(step.box, false);
+            break;
+        case PopupStep::Show:
+            setPopupBoxVisible(step.box, true);
+            break;
+        case PopupStep::Name:
+            // The name comes from the dialog's choices, loaded again after "終了"; when their
+            // load step fails the line keeps its name. A custom name is what the custom name
+            // box holds now, so typing shows before "入力".
+            m_choices.ifLoaded([&] {
+                setPopupName(step.box, step.name == PopupName::Preset
+                                           ? m_choices.popupPresetName(step.popup)
+                                           : m_choices.popupCustomName(step.popup));
+            });
+            break;
+        case PopupStep::Lines:
+            showTextIfChanged(popupLine(step.box, form1::kPopupDateLine), lines.date);
+            showTextIfChanged(popupLine(step.box, form1::kPopupTimeLine), lines.time);
+            showPopupHint(step.box, lines.city, clockNote);
+            break;
         }
     }
 }

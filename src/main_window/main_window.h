@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "city_choices.h"
 #include "city_clock.h"
-#include "city_dialog.h"
+#include "city_dialog_host.h"
 #include "main_window_layout.h"
 #include "map_picture.h"
+#include "popup_rule.h"
 #include "settings.h"
 #include "zone_rules.h"
 
@@ -51,9 +53,12 @@ public:
     // Starts decoding the stored map ahead of the restore, which then only shows the picture;
     // writes nothing.
     void prepare();
-    // Once per window: a second call does nothing.
+    // Once per window: a second call only brings the window to the front, unless minimised.
     void load();
     bool isLoaded() const { return m_loaded; }
+    // At exit, or when the desktop asks for a save: the placement that the next start's
+    // restore puts back. A window never loaded has none of its own, and stores nothing.
+    void storePlacement();
 
     // One run of Timer1's handler: every time box and popup box recomputed from one reading
     // of the clock and the store.
@@ -81,7 +86,8 @@ public:
 
 signals:
     // Every close, "終了" included, before anything else of the closing happens: the
-    // program's exit sequence hangs on it.
+    // program's exit sequence hangs on it. The window then closes its city dialog, and
+    // itself last.
     void closing();
 
 protected:
@@ -90,12 +96,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct PopupTexts
-    {
-        QString date, time;
-        CityTime city; // for the box's tooltip
-    };
-
     void buildControls();
     void buildButtons();
     void buildContextMenu();
@@ -104,8 +104,8 @@ private:
     void onTimer();
     QDateTime showTimes();
     CityTime slotTime(int slot, const CityClock &zones) const;
-    PopupTexts popupTexts(int popup, const CityClock &zones) const;
-    // `clockNote`: what every time's tooltip adds, empty when nothing.
+    // The popup update's steps (popup_rule.h) applied to the boxes. `clockNote`: what every
+    // time's tooltip adds, empty when nothing.
     void showPopups(const std::array<PopupTexts, kPopupCount> &texts, const QString &clockNote);
     void showPopupHint(int box, const CityTime &city, const QString &clockNote);
     static QString timeHint(const QString &name, const CityTime &city, const QString &clockNote);

@@ -4,9 +4,8 @@
 
 // Form1's design, in twips, one table per kind of control.
 
-#include "popup_placement.h"
+#include "design.h"
 #include "twips.h"
-#include "zone_clock.h"
 
 #include <QColor>
 #include <QStringView>

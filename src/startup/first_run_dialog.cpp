@@ -15,15 +15,6 @@
 
 namespace orvanta {
 
-namespace {
-
-QRect designRect(const form3::Control &c)
-{
-    return twipsRect(c.left, c.top, c.width, c.height);
-}
-
-} // namespace
-
 FirstRunDialog::FirstRunDialog(SettingsStore &store) : m_settings(store)
 {
     setObjectName(QStringLiteral("Form3"));

@@ -17,16 +17,15 @@ inline constexpr int kClientHeight = 2205;
 struct Control
 {
     QStringView name;
-    QStringView container; // empty: the window itself
     int left, top, width, height;
     QStringView caption;
 };
 
-inline constexpr Control kFrame{u"Frame1", u"", 120, 0, 3495, 2055, u""};
+// In the window; the label and the button lie in the frame.
+inline constexpr Control kFrame{u"Frame1", 120, 0, 3495, 2055, u""};
 // Sizes itself to its text; the width is the design's.
-inline constexpr Control kLabel{
-    u"Label1", u"Frame1", 120, 600, 3255, 225, u"Orvantaの初期設定をします"};
+inline constexpr Control kLabel{u"Label1", 120, 600, 3255, 225, u"Orvantaの初期設定をします"};
 inline constexpr double kLabelPointSize = 11.25;
-inline constexpr Control kOkButton{u"Command1", u"Frame1", 960, 1200, 1455, 375, u"OK"};
+inline constexpr Control kOkButton{u"Command1", 960, 1200, 1455, 375, u"OK"};
 
 } // namespace orvanta::form3

@@ -4,7 +4,7 @@
 
 // frmSplash's design in twips: the frame, the four labels and the logo.
 
-#include "version.h"
+#include "project_facts.h"
 
 #include <QStringView>
 #include <Qt>

@@ -15,14 +15,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace orvanta {
 
 namespace {
-
-QRect designRect(const splash::Box &b)
-{
-    return twipsRect(b.left, b.top, b.width, b.height);
-}
 
 // A fixed dialog border: raised and two pixels wide, drawn round the client area.
 constexpr int kBorder = 2;
@@ -36,7 +33,8 @@ Route routeFor(std::optional<bool> firstRunDone)
     return *firstRunDone ? Route::MainWindow : Route::Nothing;
 }
 
-SplashWindow::SplashWindow(SettingsStore &store) : m_settings(store)
+SplashWindow::SplashWindow(SettingsStore &store, SplashRoutes routes)
+    : m_settings(store), m_routes(std::move(routes))
 {
     setObjectName(QStringLiteral("frmSplash"));
     // No title bar and no taskbar entry; a window manager keeps splash windows off its
@@ -83,6 +81,8 @@ void SplashWindow::showAndPaint()
     show();
     // The one pass over pending events, in which a key or a click may come.
     QCoreApplication::processEvents();
+    if (m_routes.whileWaitingForScreen)
+        m_routes.whileWaitingForScreen();
     emit waitingForScreen();
     // The window system may expose the window a little later; wait for that, taking no
     // input meanwhile, so that the splash is on the screen before the routing starts. The
@@ -97,28 +97,31 @@ void SplashWindow::showAndPaint()
 
 void SplashWindow::route(std::optional<bool> firstRunDone)
 {
+    const std::function<void()> *next = nullptr;
     switch (routeFor(firstRunDone)) {
     case Route::FirstRun:
-        emit firstRunRequested();
+        next = &m_routes.firstRun;
         break;
     case Route::MainWindow:
-        emit mainWindowRequested();
+        next = &m_routes.mainWindow;
         break;
     case Route::Nothing:
         break;
     }
+    if (next && *next)
+        (*next)();
 }
 
 void SplashWindow::paintAndRoute()
 {
     showAndPaint();
-    route(m_settings.firstRunDone());
+    route(m_settings.readings().firstRunDone);
     close();
 }
 
 void SplashWindow::keyPressEvent(QKeyEvent *)
 {
-    const std::optional<bool> firstRunDone = m_settings.firstRunDone();
+    const std::optional<bool> firstRunDone = m_settings.readings().firstRunDone;
     showAndPaint();
     route(firstRunDone);
     close();

@@ -6,6 +6,7 @@
 
 #include <QFrame>
 
+#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -20,14 +21,25 @@ enum class Route { FirstRun, MainWindow, Nothing };
 // never leaves the user without a window.
 Route routeFor(std::optional<bool> firstRunDone);
 
+// What may follow the splash, handed in by the program: the splash routes to these and knows
+// no window of its own beyond itself. An empty one is skipped.
+struct SplashRoutes
+{
+    // Runs once the splash is shown and its one pass over pending events done, while the
+    // window system has yet to put it on the screen: work that does not depend on the routing.
+    std::function<void()> whileWaitingForScreen;
+    std::function<void()> firstRun;
+    std::function<void()> mainWindow;
+};
+
 // frmSplash: the product name, version, logo and maker, on screen while the program decides
-// which window comes next. Opens nothing itself: it asks for the window by its signals.
+// which window comes next.
 class SplashWindow final : public QFrame
 {
     Q_OBJECT
 
 public:
-    explicit SplashWindow(SettingsStore &store);
+    explicit SplashWindow(SettingsStore &store, SplashRoutes routes = {});
 
     QGroupBox *frame() const { return m_frame; }
 
@@ -35,10 +47,8 @@ public:
     void paintAndRoute();
 
 signals:
-    void firstRunRequested();
-    void mainWindowRequested();
-    // Shown, with its one pass over pending events done, while the window system has yet to
-    // put it on the screen: work that does not depend on the routing may run meanwhile.
+    // The work handed for the wait is done and the splash still waits for the screen: the
+    // moment a watcher can see what that work left.
     void waitingForScreen();
 
 protected:
@@ -51,6 +61,7 @@ private:
 
     // Reads the first-run flag only.
     const Settings m_settings;
+    const SplashRoutes m_routes;
     QGroupBox *m_frame = nullptr;
 };
 

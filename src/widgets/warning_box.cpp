@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "warning_box.h"
 
+#include "project_facts.h"
 #include "settings_store.h"
 
 #include <QCoreApplication>
@@ -39,8 +40,8 @@ void showWarning(QWidget *parent, const QString &text)
         return;
     // On the heap and guarded: should the owner go while the box is up, the box goes with
     // it instead of its owner freeing a box that lives on this stack.
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, QStringLiteral("ORVA"), text,
-                                                QMessageBox::Ok, parent);
+    QPointer<QMessageBox> box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral(ORVANTA_APP_NAME), text, QMessageBox::Ok, parent);
     w.open.append(box);
     box->exec();
     w.open.removeAll(box);

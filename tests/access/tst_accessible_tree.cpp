@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "city_dialog.h"
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "first_run_dialog.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
-#include "popup_placement.h"
+#include "project_facts.h"
 #include "settings_keys.h"
 #include "time_zone_override.h"
-#include "version.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -130,8 +130,8 @@ private:
     }
     CityDialog *opened()
     {
-        CityDialog::open(m_window->cityDialog());
-        return m_window->cityDialog().existing();
+        m_window->cityDialog().open();
+        return m_window->cityDialog().builtView();
     }
 };
 
@@ -248,7 +248,7 @@ void TestAccessibleTree::dialogTree()
                           u"  button POPUP1の入力"_s}));
 
     // The options stay radio buttons, and say which one is chosen.
-    CityDialog *d = m_window->cityDialog().existing();
+    CityDialog *d = m_window->cityDialog().builtView();
     QAccessibleInterface *map2 =
         QAccessible::queryAccessibleInterface(d->option(form2::mapOption(2)));
     QCOMPARE(map2->role(), QAccessible::RadioButton);

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "city_dialog.h"
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "first_run_dialog.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
-#include "popup_placement.h"
 #include "settings_keys.h"
 #include "window_fixture.h"
 
@@ -126,8 +126,8 @@ private:
     CityDialog *openDialog()
     {
         loadWindow();
-        CityDialog::open(m_window->cityDialog());
-        CityDialog *d = m_window->cityDialog().existing();
+        m_window->cityDialog().open();
+        CityDialog *d = m_window->cityDialog().builtView();
         if (d && !QTest::qWaitForWindowActive(d))
             return nullptr;
         return d;
@@ -358,18 +358,18 @@ void TestKeyboard::escapeClosesOnlyTheCityDialog()
     QTest::keyClicks(d->text(form2::slotNameBox(1)), u"abc"_s);
     QPointer<CityDialog> watch(d);
     press(Qt::Key_Escape);
-    QCOMPARE(m_window->cityDialog().existing(), nullptr);
+    QCOMPARE(m_window->cityDialog().builtView(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watch.isNull());
     QCOMPARE(stored(keys::slotName(1)), QString());
-    QCOMPARE(m_window->cityDialog().access()->text(form2::slotNameBox(1))->text(), QString());
+    QCOMPARE(m_window->cityDialog().loadedView()->text(form2::slotNameBox(1))->text(), QString());
 
     // Reopened, from an option.
     d = openDialog();
     QVERIFY(d);
     QCOMPARE(focused(), u"Option5"_s);
     press(Qt::Key_Escape);
-    QCOMPARE(m_window->cityDialog().existing(), nullptr);
+    QCOMPARE(m_window->cityDialog().builtView(), nullptr);
 
     // Elsewhere Esc does nothing.
     m_window->activateWindow();
@@ -397,7 +397,7 @@ void TestKeyboard::escapeOnAWarningLeavesTheDialogOpen()
     press(Qt::Key_Return); // "入力" with both boxes empty
     QCOMPARE(escape.texts,
              QStringList({u"半角数字を入力してください。"_s, u"都市名を入力してください。"_s}));
-    QCOMPARE(m_window->cityDialog().existing(), d);
+    QCOMPARE(m_window->cityDialog().builtView(), d);
     QVERIFY(d->isVisible());
 }
 

@@ -94,8 +94,8 @@ protected:
     }
     CityDialog *opened()
     {
-        CityDialog::open(m_window->cityDialog());
-        return m_window->cityDialog().existing();
+        m_window->cityDialog().open();
+        return m_window->cityDialog().builtView();
     }
     QString nameBox(int slot) const { return m_window->nameBox(slot)->text(); }
 };

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "city_choices.h"
 #include "city_dialog_layout.h"
-#include "popup_placement.h"
+#include "popup_rule.h"
 #include "settings.h"
 #include "settings_keys.h"
 #include "settings_store.h"
@@ -284,7 +284,7 @@ void TestChoices::popupRows()
     put({u"pop1=1"_s, u"pop2=3"_s, u"pop3=1"_s, u"text23=-3"_s, u"text24=リオ"_s});
     for (int m = 1; m <= kMapCount; ++m)
         put({u"option%1=%2"_s.arg(47 + m).arg(m == map ? u"true"_s : u"false"_s)});
-    QVERIFY(m_choices->access());
+    QVERIFY(m_choices->ensureLoaded());
     m_choices->setBoxText(form2::popupNameBox(popup), u"typed"_s);
     m_surface.calls.clear();
     const QByteArray before = storedFile();
@@ -349,7 +349,7 @@ void TestChoices::forgottenChoicesLoadFromTheStore()
     m_choices->forget();
     QVERIFY(!m_choices->isLoaded());
     QCOMPARE(changed.size(), 1);
-    QVERIFY(m_choices->access());
+    QVERIFY(m_choices->ensureLoaded());
     QCOMPARE(m_choices->popupCustomName(1), u"リオ"_s);
     QCOMPARE(m_choices->popupRow(1), kPopupCustom);
     // Hidden and preset rows store their custom keys empty as they load.
@@ -376,14 +376,14 @@ void TestChoices::loadStepEndsAtAnUnreadableValue()
     Settings(*m_store).writeFirstRunDefaults();
     put({u"text22=リオ"_s});
     put(store);
-    QVERIFY(!m_choices->access());
+    QVERIFY(!m_choices->ensureLoaded());
     QVERIFY(m_choices->isLoaded());
     QCOMPARE(m_choices->boxText(form2::kClockZoneNameBox), u"東京"_s);
     QVERIFY(m_choices->clockZoneReadOnly());
     QCOMPARE(m_choices->boxText(form2::popupNameBox(1)), popupBoxesFilled ? u"リオ"_s : QString());
     QCOMPARE(m_choices->popupRow(1), popupBoxesFilled ? kPopupPreset : 0);
     QCOMPARE(m_choices->popupRow(2), 0); // never reached
-    QVERIFY(m_choices->access());
+    QVERIFY(m_choices->ensureLoaded());
 }
 
 void TestChoices::chosenCityKeepsItsZoneWhileItsName_data()

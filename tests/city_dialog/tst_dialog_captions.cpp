@@ -4,7 +4,7 @@
 // what the tick computes for that pick. Each caption must name its catalogue city, or a
 // caption changed in one table alone would show one city and tick another.
 #include "city_dialog_layout.h"
-#include "popup_placement.h"
+#include "design.h"
 #include "zone_clock.h"
 
 #include <QTest>

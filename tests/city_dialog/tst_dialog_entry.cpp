@@ -6,7 +6,7 @@
 
 #include "city_dialog_layout.h"
 #include "dialog_fixture.h"
-#include "popup_placement.h"
+#include "popup_rule.h"
 
 #include <QSignalSpy>
 
@@ -230,7 +230,7 @@ void TestDialogEntry::enterInABoxAsItsButton_data()
 Outcome TestDialogEntry::storeTyped(int frame, bool enterInName, bool byEnter,
                                     const QString &offset, const QString &name)
 {
-    CityDialog *d = m_window->cityDialog().existing();
+    CityDialog *d = m_window->cityDialog().builtView();
     int offsetBox = 0, button = 0;
     QString offsetKey, nameKey;
     QLineEdit *shown = nullptr;

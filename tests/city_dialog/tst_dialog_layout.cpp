@@ -4,8 +4,8 @@
 // The city dialog's controls as drawn and as assistive technology reads them.
 
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "dialog_fixture.h"
-#include "popup_placement.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -104,9 +104,9 @@ void TestDialogLayout::controls()
     QFETCH(QString, parentName);
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
-    CityDialog *d = m_window->cityDialog().access();
-    QVERIFY(d || m_window->cityDialog().existing());
-    d = m_window->cityDialog().existing();
+    CityDialog *d = m_window->cityDialog().loadedView();
+    QVERIFY(d || m_window->cityDialog().builtView());
+    d = m_window->cityDialog().builtView();
     auto *widget = d->findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parentName);
@@ -331,7 +331,7 @@ void TestDialogLayout::inputMethodOnlyInNameBoxes()
     store(keys::popupChoice(1), u"3"_s);
     m_window->load();
     // The window of the choices that the start restored, hidden.
-    CityDialog *d = m_window->cityDialog().access();
+    CityDialog *d = m_window->cityDialog().loadedView();
     if (state != Created)
         d = opened();
     if (state != Created && state != Locked)

@@ -4,8 +4,9 @@
 // The city dialog's map choice: the picture, the stored flags and the popup boxes.
 
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "dialog_fixture.h"
-#include "popup_placement.h"
+#include "map_picture_internal.h"
 
 using namespace orvanta;
 using orvanta::testing::kMorning;

@@ -5,8 +5,8 @@
 // the store by its load step and its opening sequence, and closed.
 
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "dialog_fixture.h"
-#include "popup_placement.h"
 
 using namespace orvanta;
 using orvanta::testing::kMorning;
@@ -62,32 +62,32 @@ void TestDialogOpening::life()
 {
     writeFirstRunDefaults();
     CityDialogHost &host = m_window->cityDialog();
-    QCOMPARE(host.existing(), nullptr);
-    CityDialog *first = host.access();
+    QCOMPARE(host.builtView(), nullptr);
+    CityDialog *first = host.loadedView();
     QVERIFY(first);
     QVERIFY(!first->isVisible());                                       // created hidden
     QCOMPARE(first->text(form2::kClockZoneNameBox)->text(), u"東京"_s); // its load step has run
-    QCOMPARE(host.access(), first);
+    QCOMPARE(host.loadedView(), first);
 
     m_window->findChild<QPushButton *>(u"Command2"_s)->click();
-    QCOMPARE(host.existing(), first);
+    QCOMPARE(host.builtView(), first);
     QVERIFY(first->isVisible());
 
     QPointer<CityDialog> watch(first);
     first->command(form2::kCloseButton)->click(); // "終了"
-    QCOMPARE(host.existing(), nullptr);
+    QCOMPARE(host.builtView(), nullptr);
     QVERIFY(!m_window->choices().isLoaded()); // typed text goes with them
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watch.isNull());
 
-    CityDialog *second = host.access();
+    CityDialog *second = host.loadedView();
     QVERIFY(second);
     QVERIFY(!second->isVisible());
 
     // The title bar's close button ends it the same way.
     watch = second;
     second->close();
-    QCOMPARE(host.existing(), nullptr);
+    QCOMPARE(host.builtView(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watch.isNull());
 }
@@ -183,7 +183,7 @@ void TestDialogOpening::openingWhileShown()
     d->text(form2::slotOffsetBox(1))->setText(u"slot 1 text"_s); // slot 1 is stored as row 1
 
     m_window->findChild<QPushButton *>(u"Command2"_s)->click();
-    QCOMPARE(m_window->cityDialog().existing(), d); // no new dialog, no load step
+    QCOMPARE(m_window->cityDialog().builtView(), d); // no new dialog, no load step
     QCOMPARE(d->text(form2::kClockZoneOffsetBox)->text(), u"9"_s);
     QVERIFY(d->text(form2::kClockZoneOffsetBox)->isReadOnly());
     QVERIFY(d->command(form2::kClockZoneOkButton)->isHidden());
@@ -228,17 +228,17 @@ void TestDialogOpening::loadStepEndsAtFailingTest()
     store(keys::popupOffset(1), u"5.5"_s);
     store(keys::mapFlag(1), QString()); // cannot be tested: the load step stops there
     CityDialogHost &host = m_window->cityDialog();
-    QCOMPARE(host.access(), nullptr); // the creator is told to skip its step
-    CityDialog *d = host.existing();
+    QCOMPARE(host.loadedView(), nullptr); // the creator is told to skip its step
+    CityDialog *d = host.builtView();
     QVERIFY(d);
     QCOMPARE(d->text(form2::kClockZoneOffsetBox)->text(),
              u"9"_s); // steps before the failing test ran
     QVERIFY(d->text(form2::kClockZoneOffsetBox)->isReadOnly());
     QCOMPARE(d->text(form2::popupOffsetBox(1))->text(), QString()); // steps after it did not
-    QCOMPARE(host.access(), d);
+    QCOMPARE(host.loadedView(), d);
 
     // The guarded opening sequence goes on past the same value: map 1 is selected.
-    CityDialog::open(host);
+    host.open();
     QVERIFY(d->option(form2::mapOption(1))->isChecked());
     QVERIFY(d->isVisible());
 
@@ -248,8 +248,8 @@ void TestDialogOpening::loadStepEndsAtFailingTest()
     store(keys::mapFlag(1), u"true"_s);
     store(keys::popupChoice(1), u"x"_s);
     store(keys::popupChoice(2), u"3"_s);
-    QCOMPARE(host.access(), nullptr);
-    d = host.existing();
+    QCOMPARE(host.loadedView(), nullptr);
+    d = host.builtView();
     QCOMPARE(d->text(form2::popupOffsetBox(1))->text(), u"5.5"_s);
     QVERIFY(d->option(form2::mapOption(1))->isChecked());
     QVERIFY(!d->option(form2::popupOption(2, kPopupCustom))->isChecked()); // popup 2 never reached
@@ -280,7 +280,7 @@ void TestDialogOpening::loadStepFillsPopups()
     for (int p = 1; p <= 3; ++p)
         store(keys::popupChoice(p), choices[p - 1]);
 
-    CityDialog *d = m_window->cityDialog().access();
+    CityDialog *d = m_window->cityDialog().loadedView();
     QVERIFY(d);
     for (int n = 21; n <= 26; ++n)
         QCOMPARE(d->text(n)->text(), texts[n - 21].isNull() ? u""_s : texts[n - 21]);
@@ -310,16 +310,16 @@ void TestDialogOpening::closingMainWindowClosesDialog()
     m_window->load();
     CityDialogHost &host = m_window->cityDialog();
     if (shown)
-        CityDialog::open(host);
+        host.open();
     else
-        host.access();
-    QPointer<CityDialog> dialog(host.existing());
+        host.loadedView();
+    QPointer<CityDialog> dialog(host.builtView());
     QVERIFY(dialog);
     // "終了" on the main window: the dialog has no owner, so it must be closed with it, or
     // the program would live on.
     m_window->findChild<QPushButton *>(u"Command1"_s)->click();
     QVERIFY(!m_window->isVisible());
-    QCOMPARE(host.existing(), nullptr);
+    QCOMPARE(host.builtView(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialog.isNull());
 }

@@ -4,8 +4,8 @@
 // The city dialog's popup choice: hidden, preset or custom, and the box it lands in.
 
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "dialog_fixture.h"
-#include "popup_placement.h"
 
 using namespace orvanta;
 using orvanta::testing::kMorning;

@@ -399,7 +399,7 @@ void TestDialogSharedFile::namesFollowTheFile()
     if (dialog != NeverOpened)
         opened();
     if (dialog == ClosedAgain)
-        m_window->cityDialog().existing()->close();
+        m_window->cityDialog().builtView()->close();
     m_window->tick();
 
     changeTimeBehind(Hand(hand), behind);
@@ -416,7 +416,7 @@ void TestDialogSharedFile::namesFollowTheFile()
     }
     QCOMPARE(fileBytes(), file);
 
-    CityDialog *d = dialog == Open ? m_window->cityDialog().existing() : opened();
+    CityDialog *d = dialog == Open ? m_window->cityDialog().builtView() : opened();
     QVERIFY(d && d->isVisible());
     QVERIFY(d->option(option)->isChecked());
     if (dialogNameBox != 0)

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "dialog_fixture.h"
-#include "popup_placement.h"
 #include "time_zone_override.h"
 
 #include <QAbstractItemView>

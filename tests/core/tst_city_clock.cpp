@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "city_clock.h"
-#include "settings.h"
+#include "stored_text_internal.h"
 #include "time_zone_override.h"
 #include "world_cities.h"
 #include "zone_clock.h"
@@ -138,10 +138,10 @@ void TestCityClock::customCityInBothReckonings()
     // A custom city at 5.5 on a computer in Berlin in summer, clock zone 9.
     const TimeZoneOverride berlin("Europe/Berlin");
     const QDateTime instant = utc("2024-07-15T10:00:00Z");
-    const CityTime byFixedOffset = CityClock(localAt(instant), 9.0).custom(5.5);
+    const CityTime byFixedOffset = CityClock(localAt(instant), 9.0).customCity(Offset{5.5});
     QCOMPARE(popupTime(byFixedOffset), u"AM 08:30:00"_s); // local 12:00 + (5.5 - 9) hours
     ZoneRules rules;
-    const CityTime byOffset = CityClock(instant, rules).custom(5.5);
+    const CityTime byOffset = CityClock(instant, rules).customCity(Offset{5.5});
     QCOMPARE(popupTime(byOffset), u"PM 03:30:00"_s); // UTC 10:00 + 5.5 hours
     QCOMPARE(byOffset.utcOffsetSeconds, std::optional<int>(19800));
     QCOMPARE(byOffset.summerTime, std::nullopt); // a typed offset follows no rule
@@ -227,7 +227,7 @@ void TestCityClock::customCityByZoneOrTypedOffset()
     QCOMPARE(t.summerTime, summerTime < 0 ? std::nullopt : std::optional<bool>(summerTime == 1));
     // Off, the new call is the designed one for every catalogue zone.
     if (!realZones)
-        QCOMPARE(slotText(clock.custom(*lookupZone(typed))), shown);
+        QCOMPARE(slotText(clock.customCity(Offset{*lookupZone(typed)})), shown);
 }
 
 void TestCityClock::fixedOffsetReckoningIsUnchanged()
@@ -241,7 +241,7 @@ void TestCityClock::fixedOffsetReckoningIsUnchanged()
         const CityClock cities(local, clockZone);
         for (double zone : kZoneCatalogue) {
             for (TextForm form : {TextForm::SlotTime, TextForm::PopupDate, TextForm::PopupTime})
-                QCOMPARE(zoneText(cities.custom(zone).time, form),
+                QCOMPARE(zoneText(cities.customCity(Offset{zone}).time, form),
                          zoneText(zones.zoneTime(zone), form));
         }
         for (int k = 1; k <= kSlotCount; ++k) {

@@ -33,7 +33,7 @@ CityAt cityAt(bool real, double zone, const char *zoneId, ZoneRules &rules)
     return [=, &rules](const QDateTime &instant) {
         const CityClock clock = cityClockAt(instant, real, 9.0, rules);
         if (*zoneId == 0)
-            return clock.custom(zone);
+            return clock.customCity(Offset{zone});
         return clock.preset(PresetCity{u"", zone, zoneId});
     };
 }

@@ -4,6 +4,7 @@
 
 #include "settings_keys.h"
 #include "settings_store.h"
+#include "stored_text_internal.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ private slots:
     void flagValue_data();
     void flagValue();
     void keyTableIsTheDesignedCatalogue();
-    void accessorsReadTheirKey();
+    void readingsShowTheirKey();
     void writersStoreTheirForm();
     void readingsMadeOncePerChange();
     void everyReadingFollowsItsKey();
@@ -45,6 +46,11 @@ private:
     {
         return m_store->read(section, key);
     }
+
+    // Made anew by each call after a write, as every reader sees them.
+    const Readings &now() const { return m_settings->readings(); }
+    const StoredCity &slot(int k) const { return now().city(CityKey::slot(k)); }
+    const StoredCity &popup(int p) const { return now().city(CityKey::popup(p)); }
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<SettingsStore> m_store;
@@ -191,7 +197,7 @@ void TestSettings::readChoiceKeepsFailure()
     QFETCH(QString, text);
     QFETCH(bool, comparable);
     QFETCH(int, value);
-    const Choice choice = readChoice(text, 3);
+    const ChoiceReading choice = readChoice(text, 3);
     QCOMPARE(choice.comparable, comparable);
     QCOMPARE(choice.value.value_or(0), value);
     QCOMPARE(choice.matched().value_or(0), comparable ? value : 1);
@@ -273,21 +279,20 @@ void TestSettings::keyTableIsTheDesignedCatalogue()
         QVERIFY2(table.value(key.key()) == key.value(), qPrintable(key.key()));
 }
 
-void TestSettings::accessorsReadTheirKey()
+void TestSettings::readingsShowTheirKey()
 {
     // Nothing stored: every reading shows its failure case, not a default.
-    const Settings &s = *m_settings;
-    QVERIFY(!s.slotChoice(3).comparable);
-    QCOMPARE(s.slotOffset(3).number, std::nullopt);
-    QCOMPARE(s.slotOffset(3).zone(), 0.0);
-    QCOMPARE(s.clockZone(), std::nullopt);
-    QCOMPARE(s.mapFlag(2), std::nullopt);
-    QVERIFY(!s.popupChoice(1).comparable);
-    QCOMPARE(s.firstRunDone(), std::nullopt);
+    QVERIFY(!slot(3).choice.comparable);
+    QCOMPARE(slot(3).offset.number, std::nullopt);
+    QCOMPARE(slot(3).offset.zone(), 0.0);
+    QCOMPARE(now().clockZone, std::nullopt);
+    QCOMPARE(now().mapFlags.of(2), std::nullopt);
+    QVERIFY(!popup(1).choice.comparable);
+    QCOMPARE(now().firstRunDone, std::nullopt);
     // Placement reads an absent key as "0".
-    QCOMPARE(s.left(), 0.0);
-    QCOMPARE(s.top(), 0.0);
-    QCOMPARE(s.winState(), 0.0);
+    QCOMPARE(now().left, 0.0);
+    QCOMPARE(now().top, 0.0);
+    QCOMPARE(now().winState, 0.0);
 
     put(u"tiiki3"_s, u"5"_s);
     put(u"text5"_s, u"5.5"_s);
@@ -302,37 +307,37 @@ void TestSettings::accessorsReadTheirKey()
     m_store->write(u"position"_s, u"left"_s, u"-120"_s);
     m_store->write(u"position"_s, u"winstate"_s, u"2"_s);
 
-    QCOMPARE(s.slotChoice(3).matched(), 5);
-    QCOMPARE(s.slotChoice(2).matched(), 1); // still absent
-    QCOMPARE(s.slotOffsetText(3), u"5.5"_s);
-    QCOMPARE(s.slotOffset(3).zone(), 5.5);
-    QCOMPARE(s.slotName(3), u"ニューデリー"_s);
-    QCOMPARE(s.clockZoneText(), u"９"_s); // exact text, as typed
-    QCOMPARE(s.clockZone(), 9.0);
-    QCOMPARE(s.clockZoneName(), u"東京"_s);
-    QCOMPARE(s.mapFlag(2), true);
-    QCOMPARE(s.mapFlag(1), std::nullopt);
-    QVERIFY(s.popupChoice(2).comparable);
-    QCOMPARE(s.popupChoice(2).value, std::nullopt);
-    QCOMPARE(s.popupOffsetText(2), u"14"_s);
-    QCOMPARE(s.popupOffset(2).number, 14.0);
-    QCOMPARE(s.popupOffset(2).zone(), std::nullopt); // outside the catalogue
-    QCOMPARE(s.popupName(2), u"どこか"_s);
-    QCOMPARE(s.firstRunDone(), true);
-    QCOMPARE(s.left(), -120.0);
-    QCOMPARE(s.winState(), 2.0);
+    QCOMPARE(slot(3).choice.matched(), 5);
+    QCOMPARE(slot(2).choice.matched(), 1); // still absent
+    QCOMPARE(slot(3).offsetText, u"5.5"_s);
+    QCOMPARE(slot(3).offset.zone(), 5.5);
+    QCOMPARE(slot(3).name, u"ニューデリー"_s);
+    QCOMPARE(now().clockZoneText, u"９"_s); // exact text, as typed
+    QCOMPARE(now().clockZone, 9.0);
+    QCOMPARE(now().clockZoneName, u"東京"_s);
+    QCOMPARE(now().mapFlags.of(2), true);
+    QCOMPARE(now().mapFlags.of(1), std::nullopt);
+    QVERIFY(popup(2).choice.comparable);
+    QCOMPARE(popup(2).choice.value, std::nullopt);
+    QCOMPARE(popup(2).offsetText, u"14"_s);
+    QCOMPARE(popup(2).offset.number, 14.0);
+    QCOMPARE(popup(2).offset.zone(), std::nullopt); // outside the catalogue
+    QCOMPARE(popup(2).name, u"どこか"_s);
+    QCOMPARE(now().firstRunDone, true);
+    QCOMPARE(now().left, -120.0);
+    QCOMPARE(now().winState, 2.0);
 }
 
 void TestSettings::writersStoreTheirForm()
 {
     Settings &s = *m_settings;
-    s.setSlotChoice(4, 2);
-    s.setSlotCity(9, u" -3 "_s, QString());
+    s.setChoice(CityKey::slot(4), 2);
+    s.setCustomCity(CityKey::slot(9), u" -3 "_s, QString());
     s.setClockZone(u"＋９"_s, u"東京"_s);
     s.setMapFlag(1, false);
     s.setMapFlag(3, true);
-    s.setPopupChoice(3, 1);
-    s.setPopupCity(1, u"5.75"_s, u"カトマンズ"_s);
+    s.setChoice(CityKey::popup(3), 1);
+    s.setCustomCity(CityKey::popup(1), u"5.75"_s, u"カトマンズ"_s);
     s.setFirstRunDone();
     s.setPlacement(-45, 300);
     s.setWinState(1);
@@ -360,58 +365,57 @@ void TestSettings::readingsMadeOncePerChange()
     // tick would cost the whole text each second.
     put(u"text9"_s, QString(100000, u'0') + u"9"_s);
     const Settings &s = *m_settings;
-    QCOMPARE(s.slotOffset(5).zone(), 9.0);
+    QCOMPARE(slot(5).offset.zone(), 9.0);
     const quint64 first = s.snapshotsMade();
     // What a tick reads, five times over: an unchanged store makes no new readings.
     for (int tick = 0; tick < 5; ++tick) {
-        QCOMPARE(s.clockZone(), std::nullopt);
+        QCOMPARE(now().clockZone, std::nullopt);
         for (int k = 1; k <= kSlotCount; ++k) {
-            s.slotChoice(k);
-            s.slotOffset(k);
+            std::ignore = slot(k).choice;
+            std::ignore = slot(k).offset;
         }
         for (int p = 1; p <= kPopupCount; ++p) {
-            s.popupChoice(p);
-            s.popupOffset(p);
-            s.popupName(p);
+            std::ignore = popup(p).choice;
+            std::ignore = popup(p).offset;
+            std::ignore = popup(p).name;
         }
         for (int m = 1; m <= kMapCount; ++m)
-            s.mapFlag(m);
-        s.realZones();
-        QCOMPARE(s.slotOffset(5).zone(), 9.0);
+            std::ignore = now().mapFlags.of(m);
+        std::ignore = now().realZones;
+        QCOMPARE(slot(5).offset.zone(), 9.0);
     }
     QCOMPARE(s.snapshotsMade(), first);
 
     // A write of the value the store holds changes nothing to read.
     put(u"text9"_s, QString(100000, u'0') + u"9"_s);
-    QCOMPARE(s.slotOffset(5).zone(), 9.0);
+    QCOMPARE(slot(5).offset.zone(), 9.0);
     QCOMPARE(s.snapshotsMade(), first);
 
     // Any other value: the readings are made once, and then kept again.
     put(u"text20"_s, u"ソウル"_s);
-    QCOMPARE(s.clockZoneName(), u"ソウル"_s);
-    QCOMPARE(s.slotOffset(5).zone(), 9.0);
+    QCOMPARE(now().clockZoneName, u"ソウル"_s);
+    QCOMPARE(slot(5).offset.zone(), 9.0);
     QCOMPARE(s.snapshotsMade(), first + 1);
 
     put(u"text9"_s, u"-3.5"_s);
-    QCOMPARE(s.slotOffset(5).zone(), -3.5); // the new text, at once
-    QCOMPARE(s.slotOffsetText(5), u"-3.5"_s);
+    QCOMPARE(slot(5).offset.zone(), -3.5); // the new text, at once
+    QCOMPARE(slot(5).offsetText, u"-3.5"_s);
     QCOMPARE(s.snapshotsMade(), first + 2);
 
     // Several writes before the next read: one making.
     put(u"tiiki5"_s, u"5"_s);
     put(u"option47"_s, u"true"_s);
-    QCOMPARE(s.slotChoice(5).matched(), 5);
-    QCOMPARE(s.firstRunDone(), true);
+    QCOMPARE(slot(5).choice.matched(), 5);
+    QCOMPARE(now().firstRunDone, true);
     QCOMPARE(s.snapshotsMade(), first + 3);
 }
 
 void TestSettings::everyReadingFollowsItsKey()
 {
-    // Each accessor after its own key changes, and only after it: a reading made from the
+    // Each reading changes after its own key does, and only after it: a reading made from the
     // wrong name or slot would show a stale or a neighbour's value.
-    const Settings &s = *m_settings;
     for (int k = 1; k <= 9; ++k) {
-        QVERIFY(!s.slotChoice(k).comparable);
+        QVERIFY(!slot(k).choice.comparable);
         put(keys::slotChoice(k), QString::number(k % 5 + 1));
         put(keys::slotOffset(k), QString::number(k));
         m_store->write(keys::orvanta(), keys::slotZone(k), u"Zone/%1"_s.arg(k));
@@ -419,25 +423,25 @@ void TestSettings::everyReadingFollowsItsKey()
     for (int m = 1; m <= 4; ++m)
         put(keys::mapFlag(m), m == 3 ? u"true"_s : u"false"_s);
     for (int p = 1; p <= 3; ++p) {
-        QVERIFY(!s.popupChoice(p).comparable);
+        QVERIFY(!popup(p).choice.comparable);
         put(keys::popupChoice(p), QString::number(p));
         put(keys::popupOffset(p), QString::number(-p));
         m_store->write(keys::orvanta(), keys::popupZone(p), u"Popup/%1"_s.arg(p));
     }
     put(keys::clockZoneOffset(), u"5.5"_s);
     for (int k = 1; k <= 9; ++k) {
-        QCOMPARE(s.slotChoice(k).matched(), k % 5 + 1);
-        QCOMPARE(s.slotOffset(k).zone(), double(k));
-        QCOMPARE(s.slotZone(k), u"Zone/%1"_s.arg(k));
+        QCOMPARE(slot(k).choice.matched(), k % 5 + 1);
+        QCOMPARE(slot(k).offset.zone(), double(k));
+        QCOMPARE(slot(k).zone, u"Zone/%1"_s.arg(k));
     }
     for (int m = 1; m <= 4; ++m)
-        QCOMPARE(s.mapFlag(m), m == 3);
+        QCOMPARE(now().mapFlags.of(m), m == 3);
     for (int p = 1; p <= 3; ++p) {
-        QCOMPARE(s.popupChoice(p).matched(), p);
-        QCOMPARE(s.popupOffset(p).zone(), double(-p));
-        QCOMPARE(s.popupZone(p), u"Popup/%1"_s.arg(p));
+        QCOMPARE(popup(p).choice.matched(), p);
+        QCOMPARE(popup(p).offset.zone(), double(-p));
+        QCOMPARE(popup(p).zone, u"Popup/%1"_s.arg(p));
     }
-    QCOMPARE(s.clockZone(), 5.5);
+    QCOMPARE(now().clockZone, 5.5);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "folder_watch.h"
 #include "settings.h"
+#include "settings_file_hook.h"
 #include "settings_store.h"
+#include "settings_text.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -210,6 +213,11 @@ private slots:
     void killedSavesLeaveOldOrNew_data();
     void killedSavesLeaveOldOrNew();
     void keyFileDropsLeadingFormFeed();
+    void handEditDuringASaveIsKept_data();
+    void handEditDuringASaveIsKept();
+    void endTellsWhatItCouldNotStore_data();
+    void endTellsWhatItCouldNotStore();
+    void linesReadAsTheParserReadsThem();
     void unkeptBrokenFileNeverReplaced();
     void unreadableFileNeverReplacedInThatRun();
     void sameValueSavedWhenFileChanged_data();
@@ -758,6 +766,30 @@ void TestSettingsStore::handEditedFiles_data()
         << QByteArray("\ntiiki1=2\ntext20=東京\n");
     QTest::newRow("CR alone in a plain key file")
         << "[time]\rtext20=東京\r"_ba << u"text20"_s << u"東京"_s << QByteArray("\ntext20=東京\n");
+    QTest::newRow("runs of CRs alone")
+        << "[time]\rtiiki1=2\r\r\r\rtext20=東京\r\r\r"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("\ntiiki1=2\n\n\n\ntext20=東京\n");
+    // Lines plainly of the format's own letters are taken without asking the parser; these
+    // are read exactly as the parser reads them.
+    QTest::newRow("blanks around the equals sign")
+        << "[time]\n  text20 \t= 東京\n"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("\ntext20=東京\n");
+    QTest::newRow("header with blanks after it")
+        << "[time] \t\ntext20=東京\n"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("\n[time]\ntext20=東京\n");
+    QTest::newRow("header with a form feed after it")
+        << "[time]\f\ntext20=東京\n"_ba << u"text20"_s << QString()
+        << QByteArray("\n[time]\f\ntext20=東京\n");
+    QTest::newRow("names of other letters")
+        << "[時間]\nキー 1=1\n[time]\ntext20=東京\n"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("[時間]\nキー 1=1\n");
+    QTest::newRow("vertical tab before a name") << "[time]\n\vtext20=東京\n"_ba << u"text20"_s
+                                                << QString() << QByteArray("\n\vtext20=東京\n");
+    QTest::newRow("equals sign first")
+        << "[time]\n=1\ntext20=東京\n"_ba << u"text20"_s << u"東京"_s << QByteArray("\n=1\n");
+    QTest::newRow("encoding named in a later section")
+        << "[time]\ntext20=東京\n[other]\nEncoding=latin1\n"_ba << u"text20"_s << u"東京"_s
+        << QByteArray("\n[other]\nEncoding=latin1\n");
     QTest::newRow("format line with a trailing space")
         << "# orva settings, key-file format \n[time]\ntext20=\"東京\"\n"_ba << u"text20"_s
         << u"\"東京\""_s << QByteArray("format\n[time]\ntext20=\"東京\"\n");
@@ -1357,7 +1389,7 @@ void TestSettingsStore::lastSaveWaitsForTheLock()
         const char done = locked ? 'y' : 'n';
         if (::write(ready[1], &done, 1) != 1)
             ::_exit(1);
-        ::usleep(600 * 1000);
+        ::usleep(300 * 1000);
         ::_exit(0);
     }
     char answer = 0;
@@ -1562,8 +1594,7 @@ void TestSettingsStore::unchangedFileIsNotReadAgain()
     QCOMPARE(first.read(Time, u"tiiki3"_s), u"5"_s);
 }
 
-// The writes of one action reach the file in one rename at its end (counted by the temporary
-// files renamed away); nested batches save once.
+// The writes of one action reach the file in one rename at its end; nested batches save once.
 void TestSettingsStore::batchSavesOnce()
 {
     SettingsStore store(App);
@@ -1579,7 +1610,7 @@ void TestSettingsStore::batchSavesOnce()
             store.write(Time, u"text19"_s, u"9"_s);
             store.write(Time, u"text20"_s, u"東京"_s);
         }
-        QCOMPARE(watch.count(IN_MOVED_FROM), 0);
+        QCOMPARE(watch.saves(), 0);
         QCOMPARE(store.read(Time, u"text20"_s), u"東京"_s);
         // Until the action ends, the file holds the state before it.
         const auto meanwhile = reopenFromDisk();
@@ -1588,7 +1619,7 @@ void TestSettingsStore::batchSavesOnce()
         QCOMPARE(meanwhile->read(Time, u"text19"_s), QString());
         QVERIFY(store.hasPendingWrites());
     }
-    QCOMPARE(watch.count(IN_MOVED_FROM), 1);
+    QCOMPARE(watch.saves(), 1);
     QVERIFY(!store.hasPendingWrites());
     {
         // An action that changes nothing saves nothing.
@@ -1596,7 +1627,7 @@ void TestSettingsStore::batchSavesOnce()
         store.write(Time, u"tiiki1"_s, u"1"_s);
         store.write(Time, u"text20"_s, u"東京"_s);
     }
-    QCOMPARE(watch.count(IN_MOVED_FROM), 0);
+    QCOMPARE(watch.saves(), 0);
     const auto restarted = reopenFromDisk();
     QVERIFY(restarted);
     QCOMPARE(restarted->read(Time, u"tiiki9"_s), u"1"_s);
@@ -1798,6 +1829,192 @@ void TestSettingsStore::keyFileDropsLeadingFormFeed()
         g_key_file_free(again);
         g_free(data);
         g_key_file_free(file);
+    }
+}
+
+void TestSettingsStore::handEditDuringASaveIsKept_data()
+{
+    using orvanta::testing::SavePoint;
+    QTest::addColumn<SavePoint>("point");
+    QTest::addColumn<bool>("fileBefore");
+    QTest::newRow("before the rename") << SavePoint::BeforeRename << true;
+    QTest::newRow("before the rename, no file yet") << SavePoint::BeforeRename << false;
+    QTest::newRow("between the rename and the folder's sync") << SavePoint::AfterRename << true;
+    QTest::newRow("after the folder's sync") << SavePoint::AfterFolderSync << true;
+}
+
+// An editor saves by renaming its own file into place, at any moment of this copy's save: the
+// save never takes that file for its own, nor does the next one write the older text over it.
+void TestSettingsStore::handEditDuringASaveIsKept()
+{
+    using orvanta::testing::SavePoint;
+    QFETCH(SavePoint, point);
+    QFETCH(bool, fileBefore);
+    QVERIFY(QDir().mkpath(configDir()));
+    SettingsStore store(App);
+    if (fileBefore)
+        store.write(Time, u"tiiki1"_s, u"2"_s);
+    const QString edited = configDir() + u"/edited.ini"_s;
+    int renamed = 0;
+    orvanta::testing::setSaveHook([&](SavePoint reached) {
+        if (reached != point || renamed > 0)
+            return;
+        ++renamed;
+        QVERIFY(writeFile(edited, "[time]\ntiiki1=2\ntext20=手\n"));
+        QCOMPARE(::rename(QFile::encodeName(edited).constData(),
+                          QFile::encodeName(configFile()).constData()),
+                 0);
+    });
+    store.write(Time, u"tiiki2"_s, u"3"_s);
+    orvanta::testing::setSaveHook({});
+    QCOMPARE(renamed, 1);
+    QVERIFY(!store.hasPendingWrites());
+    store.write(Time, u"tiiki3"_s, u"4"_s);
+    QVERIFY(!store.hasPendingWrites());
+    QCOMPARE(store.read(Time, u"text20"_s), u"手"_s);
+
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, u"text20"_s), u"手"_s);
+    QCOMPARE(restarted->read(Time, u"tiiki2"_s), u"3"_s);
+    QCOMPARE(restarted->read(Time, u"tiiki3"_s), u"4"_s);
+    QCOMPARE(entriesOf(configDir()), SavedFolder);
+}
+
+void TestSettingsStore::endTellsWhatItCouldNotStore_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::newRow("lock held by a stopped copy") << int(SettingsStore::Unsaved::Cause::Locked);
+    QTest::newRow("save too large") << int(SettingsStore::Unsaved::Cause::Refused);
+    QTest::newRow("file not read at start") << int(SettingsStore::Unsaved::Cause::NotReadAtStart);
+}
+
+// The store's end saves what is pending within its bound, or says which keys it could not
+// store and why; a copy stopped while it holds the lock holds up the end no longer.
+void TestSettingsStore::endTellsWhatItCouldNotStore()
+{
+    using Cause = SettingsStore::Unsaved::Cause;
+    QFETCH(int, cause);
+    QVERIFY(QDir().mkpath(configDir()));
+    QString where = configFile();
+    QString reason;
+    QString value = u"9"_s;
+    // Killed however the test ends.
+    const std::unique_ptr<pid_t, void (*)(pid_t *)> holder(new pid_t(-1), [](pid_t *pid) {
+        if (*pid > 0 && ::kill(*pid, SIGKILL) == 0)
+            ::waitpid(*pid, nullptr, 0);
+        delete pid;
+    });
+    switch (Cause(cause)) {
+    case Cause::Locked: {
+        QVERIFY(writeFile(configFile(), "[time]\ntiiki1=1\n"));
+        where = lockFile();
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        *holder = ::fork();
+        QVERIFY(*holder >= 0);
+        if (*holder == 0) {
+            const int fd =
+                ::open(QFile::encodeName(lockFile()).constData(), O_RDWR | O_CREAT, 0600);
+            const char done = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            if (::write(ready[1], &done, 1) != 1)
+                ::_exit(1);
+            ::raise(SIGSTOP);
+            ::_exit(0);
+        }
+        char answer = 0;
+        QCOMPARE(::read(ready[0], &answer, 1), ssize_t(1));
+        ::close(ready[0]);
+        ::close(ready[1]);
+        QCOMPARE(answer, 'y');
+        int status = 0;
+        QCOMPARE(::waitpid(*holder, &status, WUNTRACED), *holder);
+        QVERIFY(WIFSTOPPED(status));
+        break;
+    }
+    case Cause::Refused:
+        QVERIFY(writeFile(configFile(), "[time]\ntiiki1=1\n"));
+        reason = QString::fromUtf8(std::strerror(EFBIG));
+        value = QString(SettingsStore::MaxSavedSize, u'x');
+        break;
+    case Cause::NotReadAtStart:
+        QVERIFY(QDir().mkpath(configFile()));
+        reason = QString::fromUtf8(std::strerror(EISDIR));
+        break;
+    case Cause::KeptChanging:
+        break;
+    }
+
+    std::optional<SettingsStore::Unsaved> told;
+    QElapsedTimer ending;
+    {
+        SettingsStore store(App);
+        store.setUnsavedHandler([&told](const SettingsStore::Unsaved &unsaved) { told = unsaved; });
+        {
+            const SettingsStore::Batch exit(store);
+            store.write(Position, u"left"_s, u"120"_s);
+            store.write(Time, u"text5"_s, value);
+            store.write(Position, u"winstate"_s, u"0"_s);
+        }
+        QVERIFY(store.hasPendingWrites());
+        ending.start();
+    }
+    const qint64 endedMs = ending.elapsed();
+    QVERIFY2(endedMs < 1000, qPrintable(u"the end took %1 ms"_s.arg(endedMs)));
+    QVERIFY(told);
+    QCOMPARE(told->keys, (QStringList{u"left"_s, u"text5"_s, u"winstate"_s}));
+    QCOMPARE(int(told->cause), cause);
+    QCOMPARE(told->where, where);
+    QCOMPARE(told->reason, reason);
+}
+
+// Lines of the format's plain letters are read without asking the key-file parser: each line
+// of any text is still carried (or not) exactly as when every one was put to the parser alone.
+void TestSettingsStore::linesReadAsTheParserReadsThem()
+{
+    const auto parses = [](const QByteArray &text) {
+        GKeyFile *probe = g_key_file_new();
+        const bool ok = g_key_file_load_from_data(probe, text.constData(), gsize(text.size()),
+                                                  G_KEY_FILE_NONE, nullptr);
+        g_key_file_free(probe);
+        return ok;
+    };
+    const auto eachLineAlone = [&parses](const QByteArray &text) {
+        QByteArray out;
+        bool inGroup = false;
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = text.indexOf('\n', start);
+            if (end < 0)
+                end = text.size();
+            const QByteArray line = text.sliced(start, end - start);
+            start = end + 1;
+            const QByteArray trimmed = line.trimmed();
+            bool ok = true;
+            if (line.startsWith("#\x01"))
+                ok = false;
+            else if (trimmed.isEmpty() || trimmed.startsWith('#'))
+                ok = true;
+            else if (trimmed.startsWith('['))
+                ok = inGroup = parses(line + '\n');
+            else
+                ok = inGroup && parses("[g]\n" + line + '\n');
+            out += (ok ? QByteArray() : "#\x01"_ba) + line + '\n';
+        }
+        return out;
+    };
+    static const char *const pieces[] = {"[",  "]", "=",  "a",        "Z",     "9",      "-",
+                                         "_",  " ", "\t", "\f",       "\v",    "\n",     "#",
+                                         ";",  "é", "キ", "Encoding", "UTF-8", "[time]", "k=1",
+                                         "\\", "@", ".",  "[de]",     "x",     "#\x01",  "\n[s]\n"};
+    QRandomGenerator random(20270104);
+    for (int n = 0; n < 50000; ++n) {
+        QByteArray text = random.bounded(2) ? "[g]\n" : "";
+        for (int p = random.bounded(1, 14); p > 0; --p)
+            text += pieces[random.bounded(int(std::size(pieces)))];
+        const std::optional<QByteArray> read = orvanta::settings_text::parserText(text);
+        QVERIFY(read);
+        QVERIFY2(*read == eachLineAlone(text), text.toPercentEncoding().constData());
     }
 }
 

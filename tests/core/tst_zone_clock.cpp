@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
-#include "settings.h"
+#include "stored_text_internal.h"
 #include "time_zone_override.h"
 #include "zone_clock.h"
 #include "zone_rules.h"

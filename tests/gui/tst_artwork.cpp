@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
 #include "artwork.h"
+#include "project_facts.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -35,7 +36,7 @@ int count(const QImage &image, bool (*what)(QRgb))
 
 QString themeFile(int side, int scale)
 {
-    return QStringLiteral(ORVANTA_ICON_THEME "/%1x%1%2/apps/org.orvanta.Orvanta.png")
+    return QStringLiteral(ORVANTA_ICON_THEME "/%1x%1%2/apps/" ORVANTA_APP_ID ".png")
         .arg(side)
         .arg(scale == 2 ? u"@2"_s : QString());
 }
@@ -58,8 +59,8 @@ private slots:
 // The theme's scalable icon is the drawing that the sizes are made from.
 void TestArtwork::scalableIsTheSource()
 {
-    QFile installed(QStringLiteral(ORVANTA_ICON_THEME "/scalable/apps/org.orvanta.Orvanta.svg"));
-    QFile source(QStringLiteral(ORVANTA_ICON_SOURCES "/org.orvanta.Orvanta.svg"));
+    QFile installed(QStringLiteral(ORVANTA_ICON_THEME "/scalable/apps/" ORVANTA_APP_ID ".svg"));
+    QFile source(QStringLiteral(ORVANTA_ICON_SOURCES "/orvanta.svg"));
     QVERIFY(installed.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
     const QByteArray svg = installed.readAll();
     QCOMPARE(svg, source.readAll());

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
-#include "map_picture.h"
+#include "map_picture_internal.h"
+
+#include "design.h"
 #include "sample_pictures.h"
 
 #include <QDateTime>
@@ -326,7 +328,7 @@ void TestMapPicture::prefetchedPictureIsTheFileAsItLies()
 // function must find them from this test's folder, one level below the build root as bin/.
 void TestMapPicture::shippedMaps()
 {
-    for (int m = 1; m <= map_picture::kMapCount; ++m) {
+    for (int m = 1; m <= kMapCount; ++m) {
         const std::optional<QImage> image = map_picture::load(map_picture::path(m));
         QVERIFY2(image.has_value(), qPrintable(map_picture::path(m)));
         QCOMPARE(image->size(), QSize(865, 500));

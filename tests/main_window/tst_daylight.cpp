@@ -234,7 +234,7 @@ void TestDaylight::followsMapChoiceAtOnce()
     const QPoint greenwichOnMap2 = at(2, 0, 0);
     QVERIFY(luminance(map().pixelColor(at(1, 180, 0))) < luminance(map().pixelColor(at(1, 0, 0))));
 
-    m_window->cityDialog().access()->selectOption(form2::mapOption(2));
+    m_window->cityDialog().loadedView()->selectOption(form2::mapOption(2));
     const QImage shaded = map();
     item()->trigger();
     const QImage plain = map();

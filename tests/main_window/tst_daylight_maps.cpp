@@ -91,7 +91,7 @@ private:
     // As the user's click does, with the tick that fills the popups it moved.
     void chooseMap(int map)
     {
-        m_window->cityDialog().access()->selectOption(form2::mapOption(map));
+        m_window->cityDialog().loadedView()->selectOption(form2::mapOption(map));
         m_window->tick();
     }
 };

@@ -6,10 +6,10 @@
 #include "japanese_fonts.h"
 #include "line_edit_whole.h"
 #include "main_window.h"
+#include "project_facts.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "time_zone_override.h"
-#include "version.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -636,7 +636,7 @@ void TestMainWindow::popupsAtFirstRunDefaults()
 {
     writeFirstRunDefaults();
     // Its first creation stores "false" for the other three maps.
-    CityDialog *d = m_window->cityDialog().access();
+    CityDialog *d = m_window->cityDialog().loadedView();
     QVERIFY(d);
     m_window->tick();
     QCOMPARE(popupShown(1), u"ロンドン|03月01日(金)|PM 11:30:00"_s);
@@ -646,7 +646,7 @@ void TestMainWindow::popupsAtFirstRunDefaults()
     m_clock.set(kMorning.addSecs(1));
     m_window->tick();
     QCOMPARE(popupShown(2), u"東京|03月02日(土)|AM 08:30:01"_s);
-    QCOMPARE(m_window->cityDialog().existing(), d);
+    QCOMPARE(m_window->cityDialog().builtView(), d);
 }
 
 void TestMainWindow::popupPlacement_data()
@@ -713,7 +713,7 @@ void TestMainWindow::popupPlacement()
 void TestMainWindow::hiddenPopupKeepsItsLines()
 {
     writeFirstRunDefaults();
-    m_window->cityDialog().access();
+    m_window->cityDialog().loadedView();
     m_window->tick();
     store(keys::popupChoice(2), u"1"_s);
     m_clock.set(kMorning.addSecs(5));
@@ -743,7 +743,7 @@ void TestMainWindow::tickShowsAHiddenBoxAgain()
     store(keys::popupOffset(2), u"5.5"_s);
     store(keys::popupName(2), u"ムンバイ"_s);
     // Its load step fills the custom name box, then empties the keys as it hides popup 2.
-    m_window->cityDialog().access();
+    m_window->cityDialog().loadedView();
     m_window->tick();
     QCOMPARE(popupShown(2), u"hidden"_s);
     // As another copy's "その他" and "入力" leave the file.
@@ -757,7 +757,7 @@ void TestMainWindow::tickShowsAHiddenBoxAgain()
 void TestMainWindow::noPassRunsWhenEveryMapKeyIsFalse()
 {
     writeFirstRunDefaults();
-    m_window->cityDialog().access();
+    m_window->cityDialog().loadedView();
     m_window->tick();
     const QStringList before = {popupShown(1), popupShown(2), popupShown(3)};
     for (int m = 1; m <= 4; ++m)
@@ -779,8 +779,8 @@ void TestMainWindow::customNameFollowsTheBoxWhileTicking()
     store(keys::popupChoice(1), u"3"_s);
     store(keys::popupOffset(1), u"5.5"_s);
     store(keys::popupName(1), u"ニューデリー"_s);
-    CityDialog::open(m_window->cityDialog());
-    CityDialog *d = m_window->cityDialog().existing();
+    m_window->cityDialog().open();
+    CityDialog *d = m_window->cityDialog().builtView();
     m_window->tick();
     QCOMPARE(popupShown(1), u"ニューデリー|03月02日(土)|AM 05:00:00"_s);
     // Typed into the open dialog, not yet stored with "入力".
@@ -799,14 +799,14 @@ void TestMainWindow::dialogClosedBetweenTicks()
     store(keys::popupChoice(1), u"3"_s);
     store(keys::popupOffset(1), u"-3"_s);
     store(keys::popupName(1), u"リオ"_s);
-    CityDialog::open(m_window->cityDialog());
-    CityDialog *d = m_window->cityDialog().existing();
+    m_window->cityDialog().open();
+    CityDialog *d = m_window->cityDialog().builtView();
     d->text(form2::popupNameBox(1))->setText(u"typed, never stored"_s);
     m_window->tick();
     QCOMPARE(popupShown(1), u"typed, never stored|03月01日(金)|PM 08:30:00"_s);
     d->command(form2::kCloseButton)->click(); // "終了"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_window->cityDialog().existing(), nullptr);
+    QCOMPARE(m_window->cityDialog().builtView(), nullptr);
 
     QVERIFY(!m_window->choices().isLoaded());
 
@@ -814,7 +814,7 @@ void TestMainWindow::dialogClosedBetweenTicks()
     // The choices loaded again, without a window; their load step filled the name box from
     // the store.
     QVERIFY(m_window->choices().isLoaded());
-    QCOMPARE(m_window->cityDialog().existing(), nullptr);
+    QCOMPARE(m_window->cityDialog().builtView(), nullptr);
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY(w->objectName() != u"Form2"_s || !w->isVisible());
     QCOMPARE(m_window->choices().boxText(form2::popupNameBox(1)), u"リオ"_s);

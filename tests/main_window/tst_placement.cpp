@@ -56,8 +56,9 @@ private:
     // then applied.
     void restore(QWidget &window)
     {
-        placement::restoreEdges(window, m_settings->left(), m_settings->top());
-        placement::restoreState(window, m_settings->winState());
+        const Readings &stored = m_settings->readings();
+        placement::restoreEdges(window, stored.left, stored.top);
+        placement::restoreState(window, stored.winState);
     }
 
     std::unique_ptr<QTemporaryDir> m_home;

@@ -396,8 +396,8 @@ void TestRealZones::clockHintShownAndHidden()
     const TimeZoneOverride zone(computerZone.constData());
     setInstant(instant);
     store(keys::clockZoneOffset(), clockZone);
-    CityDialog::open(m_window->cityDialog());
-    CityDialog *d = m_window->cityDialog().existing();
+    m_window->cityDialog().open();
+    CityDialog *d = m_window->cityDialog().builtView();
     QVERIFY(d);
     auto *label = d->findChild<QLabel *>(u"computerClockLabel"_s);
     QVERIFY(label);
@@ -415,8 +415,8 @@ void TestRealZones::clockHintFollowsOk()
 {
     const TimeZoneOverride berlin("Europe/Berlin");
     setInstant(kSummerUtc);
-    CityDialog::open(m_window->cityDialog());
-    CityDialog *d = m_window->cityDialog().existing();
+    m_window->cityDialog().open();
+    CityDialog *d = m_window->cityDialog().builtView();
     auto *label = d->findChild<QLabel *>(u"computerClockLabel"_s);
     QVERIFY(label->isVisibleTo(d));
     d->command(form2::kClockZoneChangeButton)->click();

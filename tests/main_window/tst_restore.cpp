@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "city_dialog.h"
 #include "city_dialog_layout.h"
+#include "design.h"
 #include "japanese_fonts.h"
 #include "main_window.h"
-#include "map_picture.h"
-#include "popup_placement.h"
+#include "map_picture_internal.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "window_fixture.h"
@@ -100,7 +100,7 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // The window of the restored choices, built hidden if need be.
-    CityDialog *dialog() const { return m_window->cityDialog().access(); }
+    CityDialog *dialog() const { return m_window->cityDialog().loadedView(); }
 
     QDir m_maps;
 };
@@ -363,7 +363,7 @@ void TestRestore::noTickBeforeTheRestoreEnds()
     m_window->show();
     m_window->load();
     QCOMPARE(storedFile(), before);
-    QCOMPARE(m_window->cityDialog().existing(), nullptr);
+    QCOMPARE(m_window->cityDialog().builtView(), nullptr);
 }
 
 void TestRestore::dialogClosedAfterTheRestore()
@@ -373,7 +373,7 @@ void TestRestore::dialogClosedAfterTheRestore()
     m_window->tick();
     dialog()->command(form2::kCloseButton)->click(); // "終了"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_window->cityDialog().existing(), nullptr);
+    QCOMPARE(m_window->cityDialog().builtView(), nullptr);
     QVERIFY(!m_window->choices().isLoaded());
     // Another picture at map 1's path, so that the load step's showing of map 1 can be seen:
     // the file it showed before is unchanged otherwise and would not be read again.
@@ -384,7 +384,7 @@ void TestRestore::dialogClosedAfterTheRestore()
     // The tick's read loaded the choices again, without building the window; their load
     // step chose map 1 again.
     QVERIFY(m_window->choices().isLoaded());
-    QCOMPARE(m_window->cityDialog().existing(), nullptr);
+    QCOMPARE(m_window->cityDialog().builtView(), nullptr);
     QCOMPARE(m_window->picture()->pixmap().toImage(), mapImage(3));
     QCOMPARE(popupShown(1), u"ロンドン|03月01日(金)|PM 11:30:02"_s);
 }
@@ -393,10 +393,10 @@ void TestRestore::settingsOpensTheRestoredDialog()
 {
     put(kFirstRunDefaults + u"tiiki3=5" + u"text5=5.5" + u"text6=ニューデリー");
     loadWindow();
-    QCOMPARE(m_window->cityDialog().existing(), nullptr);       // no window on the way to the map
+    QCOMPARE(m_window->cityDialog().builtView(), nullptr);      // no window on the way to the map
     m_window->findChild<QPushButton *>(u"Command2"_s)->click(); // "設定"
     // The window of the restored choices, built and shown.
-    CityDialog *d = m_window->cityDialog().existing();
+    CityDialog *d = m_window->cityDialog().builtView();
     QVERIFY(d && d->isVisible());
     QVERIFY(d->option(form2::slotOption(3, kCustomRow))->isChecked());
     QCOMPARE(d->text(form2::slotNameBox(3))->text(), u"ニューデリー"_s);

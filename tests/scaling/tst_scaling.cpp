@@ -181,8 +181,8 @@ QWidget *TestScaling::openWindow(const QString &name)
         m_window->load();
         window = m_window.get();
     } else if (name == u"Form2"_s) {
-        CityDialog::open(m_window->cityDialog());
-        window = m_window->cityDialog().existing();
+        m_window->cityDialog().open();
+        window = m_window->cityDialog().builtView();
     } else if (name == u"Form3"_s) {
         m_other = std::make_unique<FirstRunDialog>(*m_store);
         window = m_other.get();

@@ -4,7 +4,7 @@
 
 // What the program's tests share: the program object on a scratch store with a clock that
 // stands still, probes that act while the splash paints or a warning box is open, the real
-// program run as a user starts it, and connections to its single-window socket.
+// program run as a user starts it, and connections to its single-instance socket.
 
 #include "city_dialog.h"
 #include "city_dialog_layout.h"
@@ -15,12 +15,12 @@
 #include "main_window.h"
 #include "platform_choice.h"
 #include "program.h"
+#include "project_facts.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "signal_watcher.h"
-#include "single_window.h"
+#include "single_instance.h"
 #include "splash_window.h"
-#include "version.h"
 #include "warning_box.h"
 
 #include <QApplication>
@@ -118,7 +118,7 @@ inline bool askAsSecondStart(const QString &path, const Activation &launch = {})
     std::atomic<bool> done = false;
     bool handedOver = false;
     std::thread asking([&] {
-        SingleWindow second;
+        SingleInstanceSocket second;
         handedOver = second.handOverOrServe(path, launch);
         done = true;
     });
@@ -293,7 +293,10 @@ public:
         process.start(QStringLiteral(ORVANTA_BINARY), arguments);
         QVERIFY(process.waitForStarted());
     }
-    QString socketPath() const { return SingleWindow::socketPath(settingsPath(), runtimeDir()); }
+    QString socketPath() const
+    {
+        return SingleInstanceSocket::socketPath(settingsPath(), runtimeDir());
+    }
     // Until the program serves its socket, and a moment for its windows to come up.
     bool waitUntilServing()
     {

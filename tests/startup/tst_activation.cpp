@@ -5,7 +5,7 @@
 // Xvfb), after the user has typed in another window: the running copy's window comes to the
 // front only with the launcher's timestamp, and the launcher's startup sequence is ended.
 
-#include "version.h"
+#include "project_facts.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>

@@ -7,8 +7,8 @@
 // (weston, headless). What is checked is what the user sees: the exit status and the
 // settings file.
 
-#include "single_window.h"
-#include "version.h"
+#include "project_facts.h"
+#include "single_instance.h"
 
 #include <QDir>
 #include <QFile>
@@ -387,7 +387,7 @@ void TestDesktops::waylandKeepsStoredPosition()
     startProgram(env, "[time]\noption47=true\n[position]\nleft=-3000\ntop=-1500\n");
     if (QTest::currentTestFailed())
         return;
-    const QString ours = orvanta::SingleWindow::socketPath(settingsPath(), runtimeDir());
+    const QString ours = orvanta::SingleInstanceSocket::socketPath(settingsPath(), runtimeDir());
     QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(ours); }, kStartMs),
              "the program does not run under weston (package qt6-wayland)");
     QTest::qWait(1500); // shown and decorated by now

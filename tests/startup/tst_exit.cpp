@@ -59,8 +59,8 @@ void TestExit::everyCloseStoresWhatExitStores()
     QVERIFY(QTest::qWaitForWindowExposed(main));
     main->move(120, 70);
     // The city dialog exists hidden, as after the restore sequence.
-    main->cityDialog().access();
-    QVERIFY(main->cityDialog().existing());
+    main->cityDialog().loadedView();
+    QVERIFY(main->cityDialog().builtView());
 
     if (how == u"button")
         main->findChild<QPushButton *>(u"Command1"_s)->click();
@@ -140,8 +140,8 @@ void TestExit::exitEndsWithHiddenDialog()
     put(keys::time(), keys::firstRunDone(), u"true"_s);
     m_program->start();
     MainWindow *main = m_program->mainWindow();
-    CityDialog::open(main->cityDialog());
-    QLineEdit *typed = main->cityDialog().existing()->text(form2::slotNameBox(1));
+    main->cityDialog().open();
+    QLineEdit *typed = main->cityDialog().builtView()->text(form2::slotNameBox(1));
     typed->setText(u"未保存"_s);
     m_program->exit();
     verifyAllClosed();
@@ -233,8 +233,8 @@ void TestExit::endingWhileWarningIsOpen()
     MainWindow *main = m_program->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     main->move(90, 60);
-    CityDialog::open(main->cityDialog());
-    QPointer<CityDialog> dialog = main->cityDialog().existing();
+    main->cityDialog().open();
+    QPointer<CityDialog> dialog = main->cityDialog().builtView();
     QVERIFY(dialog);
     QPushButton *button = nullptr;
     if (box == u"slot 入力"_s) {

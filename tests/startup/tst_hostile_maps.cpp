@@ -104,7 +104,7 @@ void TestHostileMaps::cleanup()
 
 void TestHostileMaps::removeMaps()
 {
-    for (int m = 1; m <= map_picture::kMapCount; ++m) {
+    for (int m = 1; m <= kMapCount; ++m) {
         const QString path = map_picture::path(m);
         if (QFileInfo(path).isDir())
             QDir().rmdir(path);
@@ -217,7 +217,7 @@ void TestHostileMaps::mapChoiceKeepsOldPicture()
     const QImage before = shownPicture();
     QCOMPARE(before.size(), kMapSize);
 
-    CityDialog *dialog = m_program->mainWindow()->cityDialog().access();
+    CityDialog *dialog = m_program->mainWindow()->cityDialog().loadedView();
     QVERIFY(dialog);
     QElapsedTimer timer;
     timer.start();

@@ -34,8 +34,7 @@ private slots:
 private:
     QString folder() const { return m_home->path() + u"/orva"_s; }
     std::unique_ptr<FolderWatch> watchSaves();
-    // Every save renames one temporary file of its own into place.
-    int saves() { return m_watch->count(IN_MOVED_FROM); }
+    int saves() { return m_watch->saves(); }
 
     std::unique_ptr<FolderWatch> m_watch;
 };
@@ -105,7 +104,7 @@ void TestSavesPerAction::dialogActionSavesOnce()
         writeFirstRunDefaults();
     }
     loadWindow();
-    CityDialog *dialog = m_window->cityDialog().access();
+    CityDialog *dialog = m_window->cityDialog().loadedView();
     QVERIFY(dialog);
     const auto type = [dialog](int box, const QString &text) { dialog->text(box)->setText(text); };
     type(form2::slotOffsetBox(2), u"6"_s);

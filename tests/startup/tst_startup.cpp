@@ -4,11 +4,11 @@
 #include "first_run_dialog.h"
 #include "first_run_layout.h"
 #include "japanese_fonts.h"
+#include "project_facts.h"
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "splash_layout.h"
 #include "splash_window.h"
-#include "version.h"
 
 #include <QAccessible>
 #include <QFontInfo>
@@ -325,22 +325,23 @@ void TestStartup::route()
     QFETCH(QString, flag);
     QFETCH(Route, route);
     m_store->write(keys::time(), keys::firstRunDone(), flag);
-    QCOMPARE(routeFor(Settings(*m_store).firstRunDone()), route);
+    QCOMPARE(routeFor(Settings(*m_store).readings().firstRunDone), route);
 }
 
 void TestStartup::splashClosesAfterRouting()
 {
     m_store->write(keys::time(), keys::firstRunDone(), u"true"_s);
-    SplashWindow splash(*m_store);
-    bool shownWhenAsked = false;
-    connect(&splash, &SplashWindow::mainWindowRequested, this,
-            [&] { shownWhenAsked = splash.isVisible(); });
-    QSignalSpy firstRun(&splash, &SplashWindow::firstRunRequested);
-    QSignalSpy main(&splash, &SplashWindow::mainWindowRequested);
+    // Each route as the splash takes it, and whether the splash was on the screen then.
+    QStringList taken;
+    const auto take = [&taken](const QString &route, const QWidget &splash) {
+        taken << route + (splash.isVisible() ? u", shown"_s : u", closed"_s);
+    };
+    SplashWindow splash(*m_store,
+                        {[&] { take(u"wait"_s, splash); }, [&] { take(u"first run"_s, splash); },
+                         [&] { take(u"main window"_s, splash); }});
     splash.paintAndRoute();
-    QVERIFY(shownWhenAsked); // on the screen while the main window is loaded
-    QCOMPARE(main.count(), 1);
-    QCOMPARE(firstRun.count(), 0);
+    // The wait's work first, then the main window loaded while the splash is still shown.
+    QCOMPARE(taken, QStringList({u"wait, shown"_s, u"main window, shown"_s}));
     QVERIFY(!splash.isVisible());
 }
 

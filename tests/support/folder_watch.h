@@ -65,6 +65,17 @@ public:
         return n;
     }
 
+    // How many saves of the settings store came since the last call (watching IN_MOVED_FROM):
+    // each moves one temporary file of its own, a hidden name, into place. The file it
+    // replaces may be moved out under the temporary's name too.
+    int saves()
+    {
+        int n = 0;
+        for (const auto &[what, entry] : events())
+            n += (what & IN_MOVED_FROM) && entry.startsWith(u'.') ? 1 : 0;
+        return n;
+    }
+
 private:
     int m_fd = -1;
     bool m_ok = false;

@@ -9,7 +9,7 @@ using namespace orvanta;
 using namespace orvanta::testing;
 using namespace Qt::StringLiterals;
 
-class TestSingleWindow : public QObject, protected ProgramFixture
+class TestSingleInstanceSocket : public QObject, protected ProgramFixture
 {
     Q_OBJECT
 
@@ -31,21 +31,21 @@ private slots:
     void presentRestoresMinimisedWindow();
 };
 
-void TestSingleWindow::secondStartPresentsFirst()
+void TestSingleInstanceSocket::secondStartPresentsFirst()
 {
     QTemporaryDir runtime;
     const QString settings = m_home->filePath(u"orva/orva.ini"_s);
-    const QString path = SingleWindow::socketPath(settings, runtime.path());
-    QCOMPARE(SingleWindow::socketPath(settings, runtime.path()), path);
+    const QString path = SingleInstanceSocket::socketPath(settings, runtime.path());
+    QCOMPARE(SingleInstanceSocket::socketPath(settings, runtime.path()), path);
     // Another settings file, another copy.
-    QVERIFY(SingleWindow::socketPath(m_home->filePath(u"other/orva/orva.ini"_s), runtime.path()) !=
-            path);
+    QVERIFY(SingleInstanceSocket::socketPath(m_home->filePath(u"other/orva/orva.ini"_s),
+                                             runtime.path()) != path);
     QVERIFY(QFileInfo(path).absolutePath() == runtime.path());
 
-    SingleWindow first;
+    SingleInstanceSocket first;
     QVERIFY(!first.handOverOrServe(path));
     QVERIFY(first.isServing());
-    QSignalSpy presented(&first, &SingleWindow::presentRequested);
+    QSignalSpy presented(&first, &SingleInstanceSocket::presentRequested);
     // Only the user may reach it.
     QCOMPARE(QFileInfo(path).permissions() &
                  (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
@@ -69,17 +69,17 @@ void TestSingleWindow::secondStartPresentsFirst()
     first.stopServing();
     QVERIFY(!first.isServing());
     QVERIFY(!QFileInfo::exists(path));
-    SingleWindow next;
+    SingleInstanceSocket next;
     QVERIFY(!next.handOverOrServe(path));
     QVERIFY(next.isServing());
 }
 
 // A copy killed outright leaves its socket behind: the next start serves in its place.
-void TestSingleWindow::staleSocketDoesNotBlockStart()
+void TestSingleInstanceSocket::staleSocketDoesNotBlockStart()
 {
     QTemporaryDir runtime;
     const QString path =
-        SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
+        SingleInstanceSocket::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     QVERIFY(fd >= 0);
     const sockaddr_un address = unixAddress(path);
@@ -87,13 +87,13 @@ void TestSingleWindow::staleSocketDoesNotBlockStart()
     ::close(fd);
     QVERIFY(QFileInfo::exists(path));
 
-    SingleWindow next;
+    SingleInstanceSocket next;
     QVERIFY(!next.handOverOrServe(path));
     QVERIFY(next.isServing());
     QVERIFY(askAsSecondStart(path));
 
     // A socket path beyond the system's limit: the program still runs, a copy of its own.
-    SingleWindow alone;
+    SingleInstanceSocket alone;
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(u"^orvanta: a second start cannot find this copy"_s));
     QVERIFY(!alone.handOverOrServe(runtime.filePath(QString(200, u'd') + u"/orvanta.socket"_s)));
@@ -103,7 +103,7 @@ void TestSingleWindow::staleSocketDoesNotBlockStart()
 // What an asking start sends counts only as whole "present" lines, however it comes in
 // pieces, each answered once it is taken; a longer line is dropped with its connection, and
 // the copy goes on serving.
-void TestSingleWindow::requestsAreWholeLines_data()
+void TestSingleInstanceSocket::requestsAreWholeLines_data()
 {
     QTest::addColumn<QByteArrayList>("pieces");
     QTest::addColumn<int>("presented");
@@ -128,17 +128,17 @@ void TestSingleWindow::requestsAreWholeLines_data()
                               << Activation();
 }
 
-void TestSingleWindow::requestsAreWholeLines()
+void TestSingleInstanceSocket::requestsAreWholeLines()
 {
     QFETCH(QByteArrayList, pieces);
     QFETCH(int, presented);
     QFETCH(Activation, launch);
     QTemporaryDir runtime;
     const QString path =
-        SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
-    SingleWindow copy;
+        SingleInstanceSocket::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
+    SingleInstanceSocket copy;
     QVERIFY(!copy.handOverOrServe(path));
-    QSignalSpy spy(&copy, &SingleWindow::presentRequested);
+    QSignalSpy spy(&copy, &SingleInstanceSocket::presentRequested);
 
     const int fd = connectTo(path);
     QVERIFY(fd >= 0);
@@ -167,7 +167,7 @@ void TestSingleWindow::requestsAreWholeLines()
 
 // The real program: a second start ends at once and leaves the first running; --new-window
 // and another settings folder each run a copy of their own.
-void TestSingleWindow::secondStartOfProgram()
+void TestSingleInstanceSocket::secondStartOfProgram()
 {
     ProgramRun first;
     first.writeSettings("[time]\noption47=true\n");
@@ -192,10 +192,11 @@ void TestSingleWindow::secondStartOfProgram()
         QVERIFY(run->endedWithZero(2000));
     }
     // The socket goes with the copy that served it.
-    QVERIFY(!QFileInfo::exists(SingleWindow::socketPath(first.settingsPath(), first.runtimeDir())));
+    QVERIFY(!QFileInfo::exists(
+        SingleInstanceSocket::socketPath(first.settingsPath(), first.runtimeDir())));
 }
 
-void TestSingleWindow::presentRestoresMinimisedWindow()
+void TestSingleInstanceSocket::presentRestoresMinimisedWindow()
 {
     put(keys::time(), keys::firstRunDone(), u"true"_s);
     m_program->start();
@@ -210,19 +211,19 @@ void TestSingleWindow::presentRestoresMinimisedWindow()
 
 // A copy that hung while a newer start took its path over, and then ends, leaves the newer
 // copy's socket where it is: the next start still finds the newer copy.
-void TestSingleWindow::takenOverSocketStaysWithNewerCopy()
+void TestSingleInstanceSocket::takenOverSocketStaysWithNewerCopy()
 {
     QTemporaryDir runtime;
     const QString path =
-        SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
-    SingleWindow older;
+        SingleInstanceSocket::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
+    SingleInstanceSocket older;
     QVERIFY(!older.handOverOrServe(path));
     // What a start does with a socket on which no one answers.
     QCOMPARE(::unlink(QFile::encodeName(path).constData()), 0);
-    SingleWindow newer;
+    SingleInstanceSocket newer;
     QVERIFY(!newer.handOverOrServe(path));
     QVERIFY(newer.isServing());
-    QSignalSpy presented(&newer, &SingleWindow::presentRequested);
+    QSignalSpy presented(&newer, &SingleInstanceSocket::presentRequested);
 
     older.stopServing();
     QVERIFY(QFileInfo::exists(path));
@@ -232,7 +233,7 @@ void TestSingleWindow::takenOverSocketStaysWithNewerCopy()
     QVERIFY(!QFileInfo::exists(path));
 }
 
-void TestSingleWindow::longRuntimeFolderFallsBackToPrivateFolder_data()
+void TestSingleInstanceSocket::longRuntimeFolderFallsBackToPrivateFolder_data()
 {
     QTest::addColumn<int>("length"); // of the runtime folder's path, in bytes
     QTest::addColumn<bool>("inRuntimeFolder");
@@ -244,7 +245,7 @@ void TestSingleWindow::longRuntimeFolderFallsBackToPrivateFolder_data()
 
 // A runtime folder too long for a socket's address: two starts still find each other,
 // through a short folder of the user's that only the user may enter.
-void TestSingleWindow::longRuntimeFolderFallsBackToPrivateFolder()
+void TestSingleInstanceSocket::longRuntimeFolderFallsBackToPrivateFolder()
 {
     QFETCH(int, length);
     QFETCH(bool, inRuntimeFolder);
@@ -255,13 +256,14 @@ void TestSingleWindow::longRuntimeFolderFallsBackToPrivateFolder()
     QCOMPARE(QFile::encodeName(runtime).size(), length);
     QVERIFY(QDir().mkpath(runtime));
 
-    const QString path = SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime);
+    const QString path =
+        SingleInstanceSocket::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime);
     const QString fallback = u"/tmp/orvanta-%1"_s.arg(::getuid());
     QCOMPARE(QFileInfo(path).absolutePath(), inRuntimeFolder ? runtime : fallback);
-    SingleWindow first;
+    SingleInstanceSocket first;
     QVERIFY(!first.handOverOrServe(path));
     QVERIFY(first.isServing());
-    QSignalSpy presented(&first, &SingleWindow::presentRequested);
+    QSignalSpy presented(&first, &SingleInstanceSocket::presentRequested);
     QVERIFY(askAsSecondStart(path));
     QTRY_COMPARE(presented.size(), 1);
     if (!inRuntimeFolder) {
@@ -277,7 +279,7 @@ void TestSingleWindow::longRuntimeFolderFallsBackToPrivateFolder()
 
 // Out of file descriptors, accepting fails until one is free: the copy waits for that on a
 // timer instead of spinning on the socket, and then takes the waiting request.
-void TestSingleWindow::acceptPausesWhenOutOfDescriptors()
+void TestSingleInstanceSocket::acceptPausesWhenOutOfDescriptors()
 {
 #ifdef __SANITIZE_ADDRESS__
     QSKIP("The sanitizers check an object's type through a pipe of their own: with no "
@@ -285,10 +287,10 @@ void TestSingleWindow::acceptPausesWhenOutOfDescriptors()
 #endif
     QTemporaryDir runtime;
     const QString path =
-        SingleWindow::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
-    SingleWindow copy;
+        SingleInstanceSocket::socketPath(m_home->filePath(u"orva/orva.ini"_s), runtime.path());
+    SingleInstanceSocket copy;
     QVERIFY(!copy.handOverOrServe(path));
-    QSignalSpy presented(&copy, &SingleWindow::presentRequested);
+    QSignalSpy presented(&copy, &SingleInstanceSocket::presentRequested);
     std::vector<int> waiting;
     for (int i = 0; i < 4; ++i) {
         waiting.push_back(connectTo(path));
@@ -326,7 +328,7 @@ void TestSingleWindow::acceptPausesWhenOutOfDescriptors()
 // More connections held open than the program may open files: it serves a few at a time and
 // closes the rest, so it does not spin, a second start still reaches it, and its exit still
 // stores the placement.
-void TestSingleWindow::floodOfConnectionsLeavesCopyServing()
+void TestSingleInstanceSocket::floodOfConnectionsLeavesCopyServing()
 {
     constexpr int kFlood = 1200;
     constexpr rlim_t kProgramFiles = 256;
@@ -398,5 +400,5 @@ void TestSingleWindow::floodOfConnectionsLeavesCopyServing()
     QVERIFY(QSettings(run.settingsPath(), QSettings::IniFormat).contains(u"position/winstate"_s));
 }
 
-QTEST_MAIN(TestSingleWindow)
-#include "tst_single_window.moc"
+QTEST_MAIN(TestSingleInstanceSocket)
+#include "tst_single_instance.moc"

@@ -26,13 +26,13 @@ namespace orvanta {
 // A request is one line: "present", then optionally " startup-id=ID" and
 // " activation-token=TOKEN" (what the asking start's launcher gave it); the copy answers
 // "ok" once it has taken a request.
-class SingleWindow final : public QObject
+class SingleInstanceSocket final : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SingleWindow(QObject *parent = nullptr);
-    ~SingleWindow() override;
+    explicit SingleInstanceSocket(QObject *parent = nullptr);
+    ~SingleInstanceSocket() override;
 
     // At most this many asking starts are read at a time; any more are closed at once, after
     // a look for a request that had already come.

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Orvanta developers
 // SPDX-License-Identifier: MIT
-#include "single_window.h"
+#include "single_instance.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -186,12 +186,12 @@ bool askRunningCopy(const QString &path, const Activation &launch)
 } // namespace
 
 // One asking start: its lines are read as they come, until it closes or goes quiet.
-class SingleWindow::Request final : public QObject
+class SingleInstanceSocket::Request final : public QObject
 {
 public:
-    Request(int fd, SingleWindow *window) : QObject(window), m_fd(fd), m_window(window)
+    Request(int fd, SingleInstanceSocket *owner) : QObject(owner), m_fd(fd), m_owner(owner)
     {
-        m_window->m_requests.insert(this);
+        m_owner->m_requests.insert(this);
         auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, &Request::read);
         QTimer::singleShot(kIdleRequest, this, [this] { deleteLater(); });
@@ -199,28 +199,28 @@ public:
     ~Request() override
     {
         ::close(m_fd);
-        m_window->m_requests.remove(this);
+        m_owner->m_requests.remove(this);
     }
 
     // What a start had sent before it was accepted, for one that is closed at once.
-    static void readWaiting(int fd, SingleWindow *window)
+    static void readWaiting(int fd, SingleInstanceSocket *owner)
     {
         char chunk[kLongestRequest];
         const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (got > 0)
-            takeLines(fd, window, QByteArray(chunk, got));
+            takeLines(fd, owner, QByteArray(chunk, got));
     }
 
 private:
     // Takes every whole line at the front of `pending`, answering each request; what is left
     // is the start of a line still to come.
-    static QByteArray takeLines(int fd, SingleWindow *window, QByteArray pending)
+    static QByteArray takeLines(int fd, SingleInstanceSocket *owner, QByteArray pending)
     {
         qsizetype end;
         while ((end = pending.indexOf('\n')) >= 0) {
             const QByteArray line = pending.left(end + 1);
             pending.remove(0, end + 1);
-            if (window->take(line))
+            if (owner->take(line))
                 ::send(fd, kTaken.constData(), size_t(kTaken.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         }
         return pending;
@@ -236,19 +236,19 @@ private:
             deleteLater();
             return;
         }
-        m_pending = takeLines(m_fd, m_window, m_pending + QByteArray(chunk, got));
+        m_pending = takeLines(m_fd, m_owner, m_pending + QByteArray(chunk, got));
         if (m_pending.size() > kLongestRequest)
             deleteLater();
     }
 
     int m_fd;
-    SingleWindow *m_window;
+    SingleInstanceSocket *m_owner;
     QByteArray m_pending;
 };
 
-SingleWindow::SingleWindow(QObject *parent) : QObject(parent) {}
+SingleInstanceSocket::SingleInstanceSocket(QObject *parent) : QObject(parent) {}
 
-SingleWindow::~SingleWindow()
+SingleInstanceSocket::~SingleInstanceSocket()
 {
     stopServing();
     // While the set they take themselves out of is still there.
@@ -256,7 +256,7 @@ SingleWindow::~SingleWindow()
     qDeleteAll(requests);
 }
 
-QString SingleWindow::socketPath(const QString &settingsPath, QString runtimeDir)
+QString SingleInstanceSocket::socketPath(const QString &settingsPath, QString runtimeDir)
 {
     const QString file = QFileInfo(settingsPath).absoluteFilePath();
     const QByteArray hash =
@@ -272,7 +272,7 @@ QString SingleWindow::socketPath(const QString &settingsPath, QString runtimeDir
     return QDir(fallbackFolder()).filePath(name);
 }
 
-int SingleWindow::listenAt(const QString &socketPath)
+int SingleInstanceSocket::listenAt(const QString &socketPath)
 {
     const std::optional<sockaddr_un> address = addressOf(socketPath);
     if (!address)
@@ -297,11 +297,11 @@ int SingleWindow::listenAt(const QString &socketPath)
     m_device = made.st_dev;
     m_inode = made.st_ino;
     m_notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &SingleWindow::accept);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstanceSocket::accept);
     return 0;
 }
 
-bool SingleWindow::handOverOrServe(const QString &socketPath, const Activation &launch)
+bool SingleInstanceSocket::handOverOrServe(const QString &socketPath, const Activation &launch)
 {
     int error = 0;
     if (QFileInfo(socketPath).absolutePath() == fallbackFolder() && !fallbackFolderIsPrivate())
@@ -328,12 +328,12 @@ bool SingleWindow::handOverOrServe(const QString &socketPath, const Activation &
     return false;
 }
 
-bool SingleWindow::isServing() const
+bool SingleInstanceSocket::isServing() const
 {
     return m_listener >= 0;
 }
 
-void SingleWindow::stopServing()
+void SingleInstanceSocket::stopServing()
 {
     if (m_listener < 0)
         return;
@@ -352,7 +352,7 @@ void SingleWindow::stopServing()
     m_path.clear();
 }
 
-bool SingleWindow::take(const QByteArray &line)
+bool SingleInstanceSocket::take(const QByteArray &line)
 {
     const std::optional<Activation> launch = readRequest(line);
     if (launch)
@@ -360,7 +360,7 @@ bool SingleWindow::take(const QByteArray &line)
     return launch.has_value();
 }
 
-void SingleWindow::accept()
+void SingleInstanceSocket::accept()
 {
     for (int taken = 0; taken < kAcceptsPerWake && m_listener >= 0; ++taken) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -375,7 +375,8 @@ void SingleWindow::accept()
                     m_resume = new QTimer(this);
                     m_resume->setSingleShot(true);
                     m_resume->setInterval(kAcceptPause);
-                    connect(m_resume, &QTimer::timeout, this, &SingleWindow::resumeAccepting);
+                    connect(m_resume, &QTimer::timeout, this,
+                            &SingleInstanceSocket::resumeAccepting);
                 }
                 m_resume->start();
             }
@@ -390,7 +391,7 @@ void SingleWindow::accept()
     }
 }
 
-void SingleWindow::resumeAccepting()
+void SingleInstanceSocket::resumeAccepting()
 {
     if (m_notifier) {
         m_notifier->setEnabled(true);
