@@ -621,6 +621,8 @@ CityTime MainWindow::slotTime(int slot, const CityClock &zones) const
 void MainWindow::tick()
 {
     showTimes();
+    if (isComparing())
+        m_comparing->followTick();
 }
 
 QDateTime MainWindow::showTimes()
