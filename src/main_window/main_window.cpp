@@ -700,6 +700,9 @@ QDateTime MainWindow::showTimes()
 
 void MainWindow::showTimeFonts(bool comparing)
 {
+    // The live clock never needs the comparing mode's font: nothing of the mode at start.
+    if (!comparing && m_liveTimeFont == QFont())
+        return;
     QLineEdit *first = m_timeBoxes[0];
     if (m_liveTimeFont == QFont()) {
         m_liveTimeFont = first->font();
@@ -719,6 +722,9 @@ void MainWindow::showTimeFonts(bool comparing)
 void MainWindow::markTimes(const std::array<CityTime, kSlotCount> &slotTimes,
                            const std::array<CityTime, kPopupCount> &popupTimes)
 {
+    // A window that never compared has no marks to take away.
+    if (!m_comparing)
+        return;
     const bool comparing = isComparing();
     const WorkHours &hours = m_settings.readings().workHours;
     // A box's mark as a property of its own, so that a tick that keeps it changes no palette.
