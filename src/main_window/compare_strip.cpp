@@ -109,11 +109,15 @@ void CompareStrip::placeOnMap(int map)
 void CompareStrip::showMoment(const QString &city, const QDateTime &wall, const QString &distance)
 {
     m_city->setText(city);
-    m_distance->setText(distance);
-    // What the user is typing stays until the moment moves.
-    if (wall == m_shownWall)
+    // What the user is typing, and why a text was not taken, stay until the moment moves.
+    if (wall == m_shownWall) {
+        if (!m_notTaken)
+            m_distance->setText(distance);
         return;
+    }
     m_shownWall = wall;
+    m_notTaken = false;
+    m_distance->setText(distance);
     m_date->setText(stripDateText(wall));
     m_time->setText(stripTimeText(wall));
     static constexpr char16_t kWeekdays[] = u"月火水木金土日";
@@ -133,6 +137,7 @@ void CompareStrip::showNotTaken(const QString &typed)
 {
     const QString why = u"「%1」は日時として読めません"_s.arg(typed.trimmed());
     m_distance->setText(why);
+    m_notTaken = true;
     announce(why);
 }
 

@@ -61,6 +61,7 @@ private:
     QLineEdit *m_time = nullptr;
     QLabel *m_distance = nullptr;
     QDateTime m_shownWall;
+    bool m_notTaken = false; // the distance label says why a typed text was not taken
     std::array<QPushButton *, strip::kControls.size()> m_buttons{};
 };
 

@@ -330,8 +330,15 @@ void TestCompare::typedMoments()
     typeMoment(typed);
     if (tokyo.isEmpty()) {
         // Said in words, and the moment stays: never a silent "now".
-        QCOMPARE(strip()->distanceLabel()->text(), u"「%1」は日時として読めません"_s.arg(typed));
+        const QString why = u"「%1」は日時として読めません"_s.arg(typed);
+        QCOMPARE(strip()->distanceLabel()->text(), why);
         QCOMPARE(slot(5), before);
+        // The word stays while the clock ticks on, until the moment moves.
+        setInstant(utc("2027-01-04T23:08:20Z"));
+        m_window->tick();
+        QCOMPARE(strip()->distanceLabel()->text(), why);
+        notches(m_window->picture(), 1);
+        QCOMPARE(strip()->distanceLabel()->text(), u"今から +7分"_s);
         return;
     }
     QCOMPARE(slot(5), tokyo);
