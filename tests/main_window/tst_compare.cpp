@@ -108,6 +108,7 @@ private slots:
     void atPrintsWhatTheWindowCopies();
     void nothingStoredWhileComparing();
     void oneAnnouncementPerStep();
+    void exitStoresThePlacementAsLive();
 
 private:
     void store(const QString &section, const QString &key, const QString &value)
@@ -652,6 +653,25 @@ void TestCompare::oneAnnouncementPerStep()
     QVERIFY(strip()->accessibleDescription().startsWith(u"ロンドン 1月5日(火) 00:15"_s));
     QAccessible::installUpdateHandler(nullptr);
     g_watched = nullptr;
+}
+
+void TestCompare::exitStoresThePlacementAsLive()
+{
+    // The exit's and a session save's one write is the placement, comparing or not, and
+    // nothing of the mode goes with it.
+    m_window->move(200, 150);
+    compareItem()->trigger();
+    notches(m_window->picture(), 2);
+    m_window->storePlacement();
+    QVERIFY(m_window->isComparing());
+    QVERIFY(!m_store->read(keys::position(), keys::left()).isEmpty());
+    QCOMPARE(m_store->read(keys::position(), keys::winState()), u"0"_s);
+    QFile file(m_store->filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY(saved.contains("[position]"));
+    for (const char *word : {"work", "compar", "moment"})
+        QVERIFY2(!saved.contains(word), word);
 }
 
 QTEST_MAIN(TestCompare)
