@@ -369,8 +369,9 @@ void TestDesktops::waylandKeepsStoredPosition()
     m_weston = std::make_unique<Running>(m_env);
     const QString socket = u"wayland-orvanta-test"_s;
     QVERIFY2(
+        // --debug: weston-debug can then show its scene, where the program's window appears.
         m_weston->start(u"weston"_s, {u"--backend=headless-backend.so"_s, u"--socket="_s + socket,
-                                      u"--no-config"_s, u"--idle-time=0"_s}),
+                                      u"--no-config"_s, u"--idle-time=0"_s, u"--debug"_s}),
         "weston (package weston) does not start");
     QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(runtimeDir() + u'/' + socket); }, kStartMs),
              "weston made no socket");
@@ -390,7 +391,19 @@ void TestDesktops::waylandKeepsStoredPosition()
     const QString ours = orvanta::SingleWindow::socketPath(settingsPath(), runtimeDir());
     QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(ours); }, kStartMs),
              "the program does not run under weston (package qt6-wayland)");
-    QTest::qWait(1500); // shown and decorated by now
+    // Shown: weston has a view of it in its scene.
+    QProcessEnvironment wayland = m_env;
+    wayland.insert(u"WAYLAND_DISPLAY"_s, socket);
+    const QByteArray shown = "top-level window 'Orvanta Ver " ORVANTA_VERSION "'";
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return tool(wayland, u"weston-debug"_s, {u"scene-graph"_s})
+                                .value_or(QByteArray())
+                                .contains(shown) ||
+                            m_program->process.state() == QProcess::NotRunning;
+                 },
+                 kStartMs),
+             "no main window in weston's scene (weston-debug, package weston)");
     QCOMPARE(m_program->process.state(), QProcess::Running);
     ::kill(pid_t(m_program->process.processId()), SIGTERM);
     QVERIFY(programEndedWithZero());
