@@ -103,7 +103,10 @@ esac
 
 openbox >/dev/null 2>&1 &
 pids+=($!)
-sleep 0.5
+# Managing once wmctrl finds it by its check window, within a bound generous for a loaded
+# machine.
+for _ in $(seq 200); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m >/dev/null 2>&1 || { echo "openbox does not manage the display" >&2; exit 1; }
 
 ini=$XDG_CONFIG_HOME/orva/orva.ini
 cat >"$ini" <<'INI'
@@ -130,7 +133,8 @@ INI
 app=$!
 pids+=($app)
 main=$(wait_for "$title")
-sleep 0.5
+# Clicks go where the window stands once the window manager has framed and placed it.
+for _ in $(seq 200); do xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= ' && break; sleep 0.1; done
 click() { # window x y, in the window's logical pixels
   xdotool mousemove --window "$1" "$2" "$3" click 1
   sleep 0.3
