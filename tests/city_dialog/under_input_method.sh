@@ -101,12 +101,25 @@ PROFILE
 *) echo "unknown input method $im" >&2; exit 2 ;;
 esac
 
-openbox >/dev/null 2>&1 &
-pids+=($!)
-# Managing once wmctrl finds it by its check window, within a bound generous for a loaded
-# machine.
-for _ in $(seq 200); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || { echo "openbox does not manage the display" >&2; exit 1; }
+managing() { # the window manager's check window is there; it goes with the window manager
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/{print $NF}')
+  [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+}
+# Within a bound generous for a loaded machine. Now and then, with many servers starting at
+# once, openbox ends at its start; a second start manages.
+for _ in 1 2 3; do
+  openbox >"$home/openbox.log" 2>&1 &
+  wm=$!
+  pids+=($wm)
+  for _ in $(seq 200); do
+    managing && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  managing && break
+done
+managing || { echo "openbox does not manage the display:" >&2; cat "$home/openbox.log" >&2; exit 1; }
 
 ini=$XDG_CONFIG_HOME/orva/orva.ini
 cat >"$ini" <<'INI'

@@ -16,7 +16,7 @@ fi
 export XDG_CONFIG_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_CONFIG_HOME"; kill $wm 2>/dev/null || true' EXIT
 unset QT_QPA_PLATFORM
-openbox >/dev/null 2>&1 & wm=$!
+wm=
 
 # shellcheck source=scripts/x11_windows.sh
 . "$(dirname "$0")/../../scripts/x11_windows.sh"
@@ -33,8 +33,19 @@ shown() { # title -> window id, as wait_for, with the same generous bound
 }
 # The window manager frames a window once it manages it, and says so in its frame extents.
 framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '; }
-# By its check window, which goes with it (the root's property would outlive it).
-until_true "openbox does not manage the display" wmctrl -m >/dev/null 2>&1
+managing() { # the window manager's check window is there; it goes with the window manager
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/{print $NF}')
+  [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+}
+# Now and then, with many servers starting at once, openbox ends at its start; a second
+# start manages.
+for _ in 1 2 3; do
+  openbox >"$XDG_CONFIG_HOME/openbox.log" 2>&1 & wm=$!
+  until_true "openbox does not manage the display" eval 'managing || ! kill -0 $wm 2>/dev/null' 2>/dev/null || true
+  managing && break
+done
+managing || { echo "openbox does not manage the display:" >&2; cat "$XDG_CONFIG_HOME/openbox.log" >&2; exit 1; }
 frame_corner() { # client id -> outer corner of its frame, "x,y"
   xwininfo -id "$(frame_of "$1")" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x "," y}'
 }
