@@ -406,12 +406,12 @@ void TestDesktops::waylandKeepsStoredPosition()
              "no main window in weston's scene (weston-debug, package weston)");
     QCOMPARE(m_program->process.state(), QProcess::Running);
     ::kill(pid_t(m_program->process.processId()), SIGTERM);
-    QVERIFY2(programEndedWithZero(),
-             qPrintable(u"state %1, %2, status %3"_s.arg(int(m_program->process.state()))
-                            .arg(m_program->process.exitStatus() == QProcess::CrashExit
-                                     ? u"killed"_s
-                                     : u"ended"_s)
-                            .arg(m_program->process.exitCode())));
+    QVERIFY2(
+        programEndedWithZero(),
+        qPrintable(u"state %1, %2, status %3"_s.arg(int(m_program->process.state()))
+                       .arg(m_program->process.exitStatus() == QProcess::CrashExit ? u"killed"_s
+                                                                                   : u"ended"_s)
+                       .arg(m_program->process.exitCode())));
     QCOMPARE(stored(u"position/left"_s), u"-3000"_s);
     QCOMPARE(stored(u"position/top"_s), u"-1500"_s);
     QCOMPARE(stored(u"position/winstate"_s), u"0"_s);
