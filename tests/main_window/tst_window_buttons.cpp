@@ -169,7 +169,7 @@ private slots:
 
 private:
     // The window of that name, shown at its designed size and, under a window manager,
-    // framed and active.
+    // framed; null (with a warning saying why) otherwise.
     QWidget *shown(const QString &name);
     void addWindowRows();
 
