@@ -51,7 +51,7 @@ void Program::buildMainWindowAhead()
     // Building the controls reads and writes nothing of the store and shows nothing, so it
     // can fill the wait for the window system to draw the splash; the routing still decides,
     // and the restore still runs only when it asks for the main window.
-    if (m_exiting || m_main || routeFor(m_settings.firstRunDone()) != Route::MainWindow)
+    if (m_exiting || m_main || routeFor(m_settings.readings().firstRunDone) != Route::MainWindow)
         return;
     m_main = newMainWindow();
     m_main->prepare();
