@@ -27,6 +27,10 @@ if [ ! -S "$runtime/$socket" ]; then
 fi
 unset DISPLAY
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+# In the sanitizer build: the few protocol objects that Qt's Wayland plugin leaves at exit are
+# suppressed by that plugin's frame (scripts/lsan.supp), which the fast unwinder loses inside
+# libwayland-client, built without frame pointers.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0; fi
 status=0
 "$@" || status=$?
 exit "$status"
