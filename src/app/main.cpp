@@ -23,7 +23,10 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +42,32 @@ void takeSignalsEarly(int, char **, char **)
 // Only an executable's pre-initialisation array runs before its libraries' constructors.
 [[gnu::used, gnu::section(".preinit_array")]] void (*earlySignals)(int, char **,
                                                                    char **) = takeSignalsEarly;
+
+// Qt 6.4's Wayland display, destroyed with the application object, waits for its event
+// thread, and that thread now and then waits for ever for the compositor when a signal ended
+// the program right after its window first showed. By then everything of the program has
+// ended (its windows closed, the settings stored, the socket taken away), so under Wayland the
+// process ends with the toolkit's teardown left out. Declared right after the application
+// object, it is the last thing to go before it.
+class EndBeforeWaylandTeardown
+{
+public:
+    ~EndBeforeWaylandTeardown()
+    {
+        if (m_status && QGuiApplication::platformName().startsWith(u"wayland")) {
+            std::fflush(nullptr);
+            _exit(*m_status);
+        }
+    }
+    int ended(int status)
+    {
+        m_status = status;
+        return status;
+    }
+
+private:
+    std::optional<int> m_status;
+};
 
 } // namespace
 
@@ -61,6 +90,7 @@ int main(int argc, char *argv[])
         made = std::make_unique<QApplication>(argc, argv);
     }
     QApplication &app = *made;
+    EndBeforeWaylandTeardown end;
     // Before anything another process can see (the socket, the splash): a signal from now
     // on waits in the watcher until the program is there to end.
     orvanta::SignalWatcher watcher({SIGTERM, SIGHUP, SIGINT});
@@ -106,6 +136,6 @@ int main(int argc, char *argv[])
     program.start();
     // The routing may open nothing ("false"), or a signal may have ended it all already.
     if (!program.hasOpenWindow())
-        return 0;
-    return app.exec();
+        return end.ended(0);
+    return end.ended(app.exec());
 }

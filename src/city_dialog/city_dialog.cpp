@@ -15,6 +15,7 @@
 #include "text_boxes.h"
 #include "twips.h"
 #include "warning_box.h"
+#include "window_buttons.h"
 #include "zone_clock.h"
 
 #include <QButtonGroup>
@@ -79,8 +80,7 @@ CityDialog::CityDialog(CityChoices &choices, const Clock &clock)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("都市の選択"));
     setWindowIcon(artwork::dialogIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    offerDesignedButtons(*this, MinimiseButton::NotOffered);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(twipsToPixels(form2::kClientWidth), twipsToPixels(form2::kClientHeight));
     buildControls();

@@ -19,6 +19,7 @@
 #include "popup_rule.h"
 #include "text_boxes.h"
 #include "twips.h"
+#include "window_buttons.h"
 #include "zone_clock.h"
 
 #include <QCloseEvent>
@@ -160,8 +161,7 @@ MainWindow::MainWindow(SettingsStore &store, const Clock &clock, QWidget *parent
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orvanta Ver " ORVANTA_VERSION));
     setWindowIcon(artwork::programIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    offerDesignedButtons(*this, MinimiseButton::Offered);
     resize(twipsToPixels(form1::kClientWidth), twipsToPixels(form1::kClientHeight));
     buildControls();
     m_daylight = new DaylightShade(m_clock, m_picture);

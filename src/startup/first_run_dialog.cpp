@@ -8,6 +8,7 @@
 #include "first_run_layout.h"
 #include "japanese_fonts.h"
 #include "twips.h"
+#include "window_buttons.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,8 +23,7 @@ FirstRunDialog::FirstRunDialog(SettingsStore &store) : m_settings(store)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(form3::kTitle.toString());
     setWindowIcon(artwork::dialogIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    offerDesignedButtons(*this, MinimiseButton::NotOffered);
     // The frame may be resized; the controls keep their design positions.
     resize(twipsToPixels(form3::kClientWidth), twipsToPixels(form3::kClientHeight));
 

@@ -103,9 +103,25 @@ PROFILE
 *) echo "unknown input method $im" >&2; exit 2 ;;
 esac
 
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+managing() { # the window manager's check window is there; it goes with the window manager
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/{print $NF}')
+  [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+}
+# Within a bound generous for a loaded machine. Now and then, with many servers starting at
+# once, openbox ends at its start; a second start manages.
+for _ in 1 2 3; do
+  openbox >"$home/openbox.log" 2>&1 &
+  wm=$!
+  pids+=($wm)
+  for _ in $(seq 200); do
+    managing && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  managing && break
+done
+managing || { echo "openbox does not manage the display:" >&2; cat "$home/openbox.log" >&2; exit 1; }
 
 ini=$XDG_CONFIG_HOME/orva/orva.ini
 cat >"$ini" <<'INI'
@@ -132,16 +148,17 @@ INI
 app=$!
 pids+=($app)
 main=$(wait_for "$title")
-# Apart, so that a click into one window never lands on the other.
-xdotool windowmove "$main" 0 0
-sleep 0.5
+# Clicks go where the window stands once the window manager has framed and placed it; apart,
+# so that a click into one window never lands on the other.
+for _ in $(seq 200); do xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= ' && break; sleep 0.1; done
+xdotool windowmove --sync "$main" 0 0
 click() { # window x y, in the window's logical pixels
   xdotool mousemove --window "$1" "$2" "$3" click 1
   sleep 0.3
 }
 click "$main" 832 512 # "設定"
 dialog=$(wait_for "都市の選択")
-xdotool windowmove "$dialog" 0 600
+xdotool windowmove --sync "$dialog" 0 600
 xdotool windowactivate --sync "$dialog"
 sleep 0.5
 

@@ -326,7 +326,9 @@ void TestRestore::windowState_data()
     QTest::newRow("absent") << QString() << int(Qt::WindowNoState);
     QTest::newRow("0") << u"0"_s << int(Qt::WindowNoState);
     QTest::newRow("1 minimised") << u"1"_s << int(Qt::WindowMinimized);
-    QTest::newRow("2 maximised") << u"2"_s << int(Qt::WindowMaximized);
+    // Read, and refused: the window has no maximise, and maximised it would show the map in
+    // a corner of the screen.
+    QTest::newRow("2 maximised") << u"2"_s << int(Qt::WindowNoState);
     QTest::newRow("3") << u"3"_s << int(Qt::WindowNoState);
     QTest::newRow("not a number") << u"max"_s << int(Qt::WindowNoState);
 }

@@ -95,6 +95,21 @@ inline int connectTo(const QString &path, bool nonBlocking = false)
     return -1;
 }
 
+// Whether a socket listens at `path`: the kernel's table of local sockets marks a listening
+// one with the flag __SO_ACCEPTCON (0x10000).
+inline bool isListening(const QByteArray &path)
+{
+    QFile table(u"/proc/net/unix"_s);
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && fields[7] == path && (fields[3].toUInt(nullptr, 16) & 0x10000))
+            return true;
+    }
+    return false;
+}
+
 // The processor time a process has used so far, in seconds, as the kernel counts it.
 inline double cpuSeconds(qint64 pid)
 {
@@ -297,14 +312,14 @@ public:
     {
         return SingleInstanceSocket::socketPath(settingsPath(), runtimeDir());
     }
-    // Until the program serves its socket, and a moment for its windows to come up.
+    // Until the program listens on its socket: the file alone is there from bind(), a moment
+    // before a second start can connect.
     bool waitUntilServing()
     {
-        const QString socket = socketPath();
-        if (!QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 30000))
-            return false;
-        QTest::qWait(300);
-        return process.state() == QProcess::Running;
+        const QByteArray socket = QFile::encodeName(socketPath());
+        const bool listening = QTest::qWaitFor(
+            [&] { return isListening(socket) || process.state() == QProcess::NotRunning; }, 30000);
+        return listening && process.state() == QProcess::Running;
     }
     // Until the main window is loaded: its restore has written the slots' choices.
     bool waitUntilLoaded()
@@ -327,6 +342,12 @@ public:
                 return QString::fromUtf8(m_err).contains(text);
             },
             10000);
+    }
+    // On a real X server (XServer below) instead of offscreen.
+    void onDisplay(const QString &display)
+    {
+        m_env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        m_env.insert(u"DISPLAY"_s, display);
     }
     void signal(int number) { ::kill(pid_t(process.processId()), number); }
     // What the program said on stderr so far, for a failure's message.
@@ -361,6 +382,63 @@ private:
     QString m_configHome;
     QProcessEnvironment m_env;
     QByteArray m_err;
+};
+
+// An X server of the test's own (Xvfb, no window manager), for the cases that must see the
+// real program's windows: offscreen, nothing outside the program can tell when one is up.
+class XServer
+{
+public:
+    XServer()
+    {
+        // -displayfd: the server picks a free display itself and names it on its output.
+        m_server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s,
+                                   u"0"_s, u"1280x1024x24"_s});
+        QByteArray number;
+        (void)QTest::qWaitFor(
+            [&] {
+                number += m_server.readAllStandardOutput();
+                return number.contains('\n') || m_server.state() == QProcess::NotRunning;
+            },
+            30000);
+        if (number.contains('\n'))
+            m_display = u":"_s + QString::fromLatin1(number.trimmed());
+    }
+    ~XServer()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+    // Empty when Xvfb (package xvfb) did not start.
+    QString display() const { return m_display; }
+    // How many shown windows have exactly this title, as xdotool (package xdotool) finds them.
+    int shownWindows(const QString &title) const
+    {
+        QProcess search;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, m_display);
+        search.setProcessEnvironment(env);
+        search.start(u"xdotool"_s,
+                     {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^"_s + title + u"$"_s});
+        if (!search.waitForFinished(30000))
+            return 0;
+        const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
+        return int(std::count_if(ids.begin(), ids.end(),
+                                 [](const QByteArray &id) { return !id.isEmpty(); }));
+    }
+    // Until `count` windows of that title are shown, within a bound generous for a loaded
+    // machine.
+    bool waitForWindows(const QString &title, int count = 1) const
+    {
+        return QTest::qWaitFor([&] { return shownWindows(title) >= count; }, 30000);
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
 };
 
 // The program on a scratch store, as main() makes it.

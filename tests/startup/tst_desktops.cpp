@@ -369,8 +369,9 @@ void TestDesktops::waylandKeepsStoredPosition()
     m_weston = std::make_unique<Running>(m_env);
     const QString socket = u"wayland-orvanta-test"_s;
     QVERIFY2(
+        // --debug: weston-debug can then show its scene, where the program's window appears.
         m_weston->start(u"weston"_s, {u"--backend=headless-backend.so"_s, u"--socket="_s + socket,
-                                      u"--no-config"_s, u"--idle-time=0"_s}),
+                                      u"--no-config"_s, u"--idle-time=0"_s, u"--debug"_s}),
         "weston (package weston) does not start");
     QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(runtimeDir() + u'/' + socket); }, kStartMs),
              "weston made no socket");
@@ -390,10 +391,27 @@ void TestDesktops::waylandKeepsStoredPosition()
     const QString ours = orvanta::SingleInstanceSocket::socketPath(settingsPath(), runtimeDir());
     QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(ours); }, kStartMs),
              "the program does not run under weston (package qt6-wayland)");
-    QTest::qWait(1500); // shown and decorated by now
+    // Shown: weston has a view of it in its scene.
+    QProcessEnvironment wayland = m_env;
+    wayland.insert(u"WAYLAND_DISPLAY"_s, socket);
+    const QByteArray shown = "top-level window 'Orvanta Ver " ORVANTA_VERSION "'";
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return tool(wayland, u"weston-debug"_s, {u"scene-graph"_s})
+                                .value_or(QByteArray())
+                                .contains(shown) ||
+                            m_program->process.state() == QProcess::NotRunning;
+                 },
+                 kStartMs),
+             "no main window in weston's scene (weston-debug, package weston)");
     QCOMPARE(m_program->process.state(), QProcess::Running);
     ::kill(pid_t(m_program->process.processId()), SIGTERM);
-    QVERIFY(programEndedWithZero());
+    QVERIFY2(
+        programEndedWithZero(),
+        qPrintable(u"state %1, %2, status %3"_s.arg(int(m_program->process.state()))
+                       .arg(m_program->process.exitStatus() == QProcess::CrashExit ? u"killed"_s
+                                                                                   : u"ended"_s)
+                       .arg(m_program->process.exitCode())));
     QCOMPARE(stored(u"position/left"_s), u"-3000"_s);
     QCOMPARE(stored(u"position/top"_s), u"-1500"_s);
     QCOMPARE(stored(u"position/winstate"_s), u"0"_s);

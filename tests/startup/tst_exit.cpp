@@ -278,31 +278,43 @@ void TestExit::programEndsWhileStoreWarns_data()
 }
 
 // The store's warning at start, with a FIFO in the settings file's place: a signal ends the
-// real program at once with status 0, as timeout(1), a logout or a service manager expect.
+// real program with status 0 while the box is up, as timeout(1), a logout or a service
+// manager expect. On an X server, so that the box can be seen to be up.
 void TestExit::programEndsWhileStoreWarns()
 {
     QFETCH(int, signalNumber);
+    const XServer x;
+    QVERIFY2(!x.display().isEmpty(), "Xvfb (package xvfb) does not start");
     ProgramRun run;
+    run.onDisplay(x.display());
     QCOMPARE(::mkfifo(QFile::encodeName(run.settingsPath()).constData(), 0600), 0);
     run.start();
     QVERIFY(run.waitForError(run.settingsPath()));
-    QTest::qWait(300); // the box comes up on the next pass of the event loop
+    QVERIFY2(x.waitForWindows(u"ORVA"_s), "the store's warning box did not come up");
     QCOMPARE(run.process.state(), QProcess::Running);
     run.signal(signalNumber);
-    QVERIFY2(run.endedWithZero(1000), qPrintable(u"status %1"_s.arg(run.process.exitCode())));
+    // A box that held the program would hold it for good; the bound is only for a slow machine.
+    QVERIFY2(run.endedWithZero(10000), qPrintable(u"status %1"_s.arg(run.process.exitCode())));
 }
 
 // Two real copies of the program on one settings file, the second with --new-window: a hand
 // edit made while both run is still there when both have ended and stored their placement.
 void TestExit::copiesKeepAHandEditAtExit()
 {
+    // On an X server, so that the second copy can be seen to have loaded (read the file)
+    // before the edit.
+    const XServer x;
+    QVERIFY2(!x.display().isEmpty(), "Xvfb (package xvfb) does not start");
+    const QString title = u"Orvanta Ver " ORVANTA_VERSION ""_s;
     ProgramRun first;
+    first.onDisplay(x.display());
     first.writeSettings("[time]\noption47=true\n");
     first.start();
     QVERIFY(first.waitUntilLoaded());
     ProgramRun second(first, u"config"_s);
+    second.onDisplay(x.display());
     second.start({u"--new-window"_s});
-    QTest::qWait(1000);
+    QVERIFY2(x.waitForWindows(title, 2), "the second copy's main window did not come up");
 
     QFile file(first.settingsPath());
     QVERIFY(file.open(QIODevice::ReadOnly));

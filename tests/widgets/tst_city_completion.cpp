@@ -104,7 +104,7 @@ private:
         QAbstractItemView *list = m_completion->list();
         if (!list || !list->isVisible())
             return nullptr;
-        if (!QTest::qWaitForWindowExposed(list))
+        if (!QTest::qWaitForWindowExposed(list, 30000))
             return nullptr;
         QTest::qWait(50);
         return list->isVisible() ? list : nullptr;
@@ -134,7 +134,14 @@ void TestCityCompletion::init()
         });
     m_window->show();
     m_box->setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // A window manager on a loaded machine can be slow to activate a new window, or pass
+    // over one request: ask again rather than fail on one late event.
+    bool active = false;
+    for (int attempt = 0; attempt < 10 && !active; ++attempt) {
+        m_window->activateWindow();
+        active = QTest::qWaitForWindowActive(m_window.get(), 3000);
+    }
+    QVERIFY2(active, "the window manager did not activate the test window within 30 s");
     QCOMPARE(QApplication::focusWidget(), m_box);
 }
 
@@ -391,7 +398,8 @@ void TestCityCompletion::windowClosesTheList()
         m_window->hide();
     else
         m_window->move(m_window->pos() + QPoint(40, 30));
-    QTRY_VERIFY(!m_completion->list()->isVisible());
+    // Through the window manager, which takes its time on a loaded machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_completion->list()->isVisible(), 30000);
 }
 
 void TestCityCompletion::noMatchesNoList()
