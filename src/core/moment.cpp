@@ -317,7 +317,7 @@ QString hourMarkWord(HourMark mark)
 
 QString comparingSlotText(const QDateTime &wall)
 {
-    return wall.toString(u"dd("_s) + weekday(wall.date()) + wall.toString(u") hh:mm"_s);
+    return wall.toString(u"dd("_s) + weekday(wall.date()) + wall.toString(u")hh:mm"_s);
 }
 
 QString momentLine(const QString &name, const QDateTime &wall, int thisYear)

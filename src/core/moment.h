@@ -101,9 +101,10 @@ HourMark hourMark(const QDateTime &wall, const WorkHours &hours);
 // What a tooltip and a screen reader say for it.
 QString hourMarkWord(HourMark mark);
 
-// A slot's time in comparing mode: the designed "dd日 hh:mm" with the weekday in place of 日,
-// "05(火) 10:00", as calendars write a day; with both, the text is wider than a slot's box at
-// the design font.
+// A slot's time in comparing mode: the designed "dd日 hh:mm" with the weekday in place of 日
+// and of the space, "05(火)10:00", as calendars write a day and its time. With 日 the text is
+// wider than a slot's box at the design font even condensed to two thirds; with the space, the
+// box shows it whole only condensed further than the live form is.
 QString comparingSlotText(const QDateTime &wall);
 
 // One city's line of the copied moment and of --at: "東京 1月5日(火) 10:00"; the year goes

@@ -706,11 +706,22 @@ void MainWindow::showTimeFonts(bool comparing)
     QLineEdit *first = m_timeBoxes[0];
     if (m_liveTimeFont == QFont()) {
         m_liveTimeFont = first->font();
-        // The comparing mode's wider form, condensed from the design's font as the live one is.
-        first->setFont(designFont(form1::kTimeFont.pointSize, form1::kTimeFont.bold));
-        condenseToFit(first, u"00(水) 00:00"_s);
-        m_comparingTimeFont = first->font();
-        first->setFont(m_liveTimeFont);
+        // The comparing mode's wider form, condensed from the design's font just enough that
+        // its widest digits show whole, measured at each stretch: a face's widths do not
+        // narrow in proportion to its stretch.
+        QFont font = designFont(form1::kTimeFont.pointSize, form1::kTimeFont.bold);
+        const int room = first->width() - 5; // QLineEdit keeps 2 pixels at each side
+        const auto widest = [](const QFont &f) {
+            const QFontMetrics metrics(f);
+            int most = 0;
+            for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+                most = std::max(
+                    most, metrics.horizontalAdvance(u"00(水)00:00"_s.replace(u'0', QChar(digit))));
+            return most;
+        };
+        for (int stretch = 100; stretch >= 66 && widest(font) > room; --stretch)
+            font.setStretch(stretch);
+        m_comparingTimeFont = font;
     }
     const QFont &font = comparing ? m_comparingTimeFont : m_liveTimeFont;
     for (QLineEdit *box : m_timeBoxes) {

@@ -435,7 +435,7 @@ void TestMoment::hourMarks()
 
 void TestMoment::texts()
 {
-    QCOMPARE(comparingSlotText(wall("2027-01-05T10:00")), u"05(火) 10:00"_s);
+    QCOMPARE(comparingSlotText(wall("2027-01-05T10:00")), u"05(火)10:00"_s);
     QCOMPARE(momentLine(u"東京"_s, wall("2027-01-05T10:00"), 2027), u"東京 1月5日(火) 10:00"_s);
     QCOMPARE(momentLine(u"ロンドン"_s, wall("2028-01-05T01:00"), 2027),
              u"ロンドン 2028年1月5日(水) 01:00"_s);

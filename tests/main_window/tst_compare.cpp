@@ -195,15 +195,15 @@ void TestCompare::enterAndLeave_data()
     QTest::addColumn<QString>("shown"); // 東京 right after entering
 
     // By the menu the moment stays this minute; a step moves it at once.
-    QTest::newRow("menu, then Esc") << u"menu"_s << u"Esc"_s << u"05(火) 08:07"_s;
+    QTest::newRow("menu, then Esc") << u"menu"_s << u"Esc"_s << u"05(火)08:07"_s;
     QTest::newRow("wheel over the map, then 今に戻る")
-        << u"wheel"_s << u"now"_s << u"05(火) 08:15"_s;
+        << u"wheel"_s << u"now"_s << u"05(火)08:15"_s;
     QTest::newRow("wheel over a slot, then the menu")
-        << u"wheel on a slot"_s << u"menu"_s << u"05(火) 08:15"_s;
-    QTest::newRow("+ on a time, then Esc") << u"+"_s << u"Esc"_s << u"05(火) 08:15"_s;
-    QTest::newRow("− on a popup line, then 今に戻る") << u"-"_s << u"now"_s << u"05(火) 08:00"_s;
-    QTest::newRow("PageDown, then the menu") << u"PageDown"_s << u"menu"_s << u"05(火) 07:07"_s;
-    QTest::newRow("Ctrl+PageUp, then Esc") << u"Ctrl+PageUp"_s << u"Esc"_s << u"06(水) 08:07"_s;
+        << u"wheel on a slot"_s << u"menu"_s << u"05(火)08:15"_s;
+    QTest::newRow("+ on a time, then Esc") << u"+"_s << u"Esc"_s << u"05(火)08:15"_s;
+    QTest::newRow("− on a popup line, then 今に戻る") << u"-"_s << u"now"_s << u"05(火)08:00"_s;
+    QTest::newRow("PageDown, then the menu") << u"PageDown"_s << u"menu"_s << u"05(火)07:07"_s;
+    QTest::newRow("Ctrl+PageUp, then Esc") << u"Ctrl+PageUp"_s << u"Esc"_s << u"06(水)08:07"_s;
 }
 
 void TestCompare::enterAndLeave()
@@ -234,6 +234,14 @@ void TestCompare::enterAndLeave()
     QVERIFY(m_window->isComparing());
     QVERIFY(compareItem()->isChecked());
     QVERIFY(strip()->isVisible());
+    // The wider form shows whole in the box, its widest digits too (a box keeps 2 pixels at
+    // either side of its text).
+    QLineEdit *tokyo = m_window->timeBox(5);
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        const QString widest = u"00(水)00:00"_s.replace(u'0', QChar(digit));
+        QVERIFY2(QFontMetrics(tokyo->font()).horizontalAdvance(widest) <= tokyo->width() - 5,
+                 qPrintable(widest));
+    }
     QCOMPARE(slot(5), shown);
     QCOMPARE(strip()->cityLabel()->text(), u"東京"_s);
     QVERIFY(m_window->timeBox(5)->palette() != livePalette);
@@ -270,13 +278,13 @@ void TestCompare::steps_data()
     QTest::addColumn<QString>("newYork"); // popup 3, its date and time lines
     QTest::addColumn<QString>("distance");
 
-    QTest::newRow("a notch") << 1 << int(Qt::NoModifier) << u"05(火) 08:15"_s
+    QTest::newRow("a notch") << 1 << int(Qt::NoModifier) << u"05(火)08:15"_s
                              << u"01月04日(月)|PM 06:15:00"_s << u"今から +8分"_s;
-    QTest::newRow("three notches back") << -3 << int(Qt::NoModifier) << u"05(火) 07:30"_s
+    QTest::newRow("three notches back") << -3 << int(Qt::NoModifier) << u"05(火)07:30"_s
                                         << u"01月04日(月)|PM 05:30:00"_s << u"今から −37分"_s;
-    QTest::newRow("Shift: hours") << 2 << int(Qt::ShiftModifier) << u"05(火) 10:07"_s
+    QTest::newRow("Shift: hours") << 2 << int(Qt::ShiftModifier) << u"05(火)10:07"_s
                                   << u"01月04日(月)|PM 08:07:00"_s << u"今から +2時間"_s;
-    QTest::newRow("Ctrl: days") << -1 << int(Qt::ControlModifier) << u"04(月) 08:07"_s
+    QTest::newRow("Ctrl: days") << -1 << int(Qt::ControlModifier) << u"04(月)08:07"_s
                                 << u"01月03日(日)|PM 06:07:00"_s << u"今から −1日"_s;
 }
 
@@ -311,12 +319,12 @@ void TestCompare::typedMoments_data()
     QTest::addColumn<QString>("tokyo"); // empty: not taken
     QTest::addColumn<QString>("london");
 
-    QTest::newRow("10:00") << u"10:00"_s << u"05(火) 10:00"_s << u"05(火) 01:00"_s;
-    QTest::newRow("1000") << u"1000"_s << u"05(火) 10:00"_s << u"05(火) 01:00"_s;
-    QTest::newRow("10") << u"10"_s << u"05(火) 10:00"_s << u"05(火) 01:00"_s;
-    QTest::newRow("1/9 keeps the time") << u"1/9"_s << u"09(土) 08:07"_s << u"08(金) 23:07"_s;
+    QTest::newRow("10:00") << u"10:00"_s << u"05(火)10:00"_s << u"05(火)01:00"_s;
+    QTest::newRow("1000") << u"1000"_s << u"05(火)10:00"_s << u"05(火)01:00"_s;
+    QTest::newRow("10") << u"10"_s << u"05(火)10:00"_s << u"05(火)01:00"_s;
+    QTest::newRow("1/9 keeps the time") << u"1/9"_s << u"09(土)08:07"_s << u"08(金)23:07"_s;
     QTest::newRow("2027-03-01 and a time")
-        << u"2027-03-01 18:30"_s << u"01(月) 18:30"_s << u"01(月) 09:30"_s;
+        << u"2027-03-01 18:30"_s << u"01(月)18:30"_s << u"01(月)09:30"_s;
     QTest::newRow("no time") << u"あした"_s << QString() << QString();
     QTest::newRow("25:00") << u"25:00"_s << QString() << QString();
 }
@@ -366,12 +374,12 @@ void TestCompare::acrossSummerTimeChanges_data()
         const char16_t *real;
         bool differs;
     } rows[] = {
-        {"New York, March 14", u"2027-03-14 16:30", 9, u"14(日) 02:30", u"14(日) 03:30", true},
-        {"New York, November 7", u"2027-11-07 15:30", 9, u"07(日) 01:30", u"07(日) 01:30", false},
-        {"London, March 28", u"2027-03-28 10:30", 1, u"28(日) 01:30", u"28(日) 02:30", true},
-        {"London, October 31", u"2027-10-31 10:30", 1, u"31(日) 01:30", u"31(日) 01:30", false},
-        {"Sydney, April 4", u"2027-04-04 01:30", 6, u"04(日) 02:30", u"04(日) 02:30", true},
-        {"Sydney, October 3", u"2027-10-03 01:30", 6, u"03(日) 02:30", u"03(日) 03:30", false},
+        {"New York, March 14", u"2027-03-14 16:30", 9, u"14(日)02:30", u"14(日)03:30", true},
+        {"New York, November 7", u"2027-11-07 15:30", 9, u"07(日)01:30", u"07(日)01:30", false},
+        {"London, March 28", u"2027-03-28 10:30", 1, u"28(日)01:30", u"28(日)02:30", true},
+        {"London, October 31", u"2027-10-31 10:30", 1, u"31(日)01:30", u"31(日)01:30", false},
+        {"Sydney, April 4", u"2027-04-04 01:30", 6, u"04(日)02:30", u"04(日)02:30", true},
+        {"Sydney, October 3", u"2027-10-03 01:30", 6, u"03(日)02:30", u"03(日)03:30", false},
     };
     for (const auto &row : rows) {
         QTest::addRow("%s, fixed offsets", row.name)
@@ -408,13 +416,13 @@ void TestCompare::quarterHourZones_data()
     QTest::addColumn<QString>("shown"); // at Tokyo's 2027-01-05 10:00
 
     QTest::newRow("Kathmandu, fixed")
-        << false << u"5.75"_s << u"Asia/Kathmandu"_s << u"05(火) 06:45"_s;
+        << false << u"5.75"_s << u"Asia/Kathmandu"_s << u"05(火)06:45"_s;
     QTest::newRow("Kathmandu, real")
-        << true << u"5.75"_s << u"Asia/Kathmandu"_s << u"05(火) 06:45"_s;
+        << true << u"5.75"_s << u"Asia/Kathmandu"_s << u"05(火)06:45"_s;
     // Off the catalogue, 12.75 shows nothing as designed; by its zone, its summer's 13.75.
     QTest::newRow("Chatham, fixed") << false << u"12.75"_s << u"Pacific/Chatham"_s << QString();
     QTest::newRow("Chatham, real")
-        << true << u"12.75"_s << u"Pacific/Chatham"_s << u"05(火) 14:45"_s;
+        << true << u"12.75"_s << u"Pacific/Chatham"_s << u"05(火)14:45"_s;
 }
 
 void TestCompare::quarterHourZones()
@@ -440,7 +448,7 @@ void TestCompare::quarterHourZones()
     QCOMPARE(strip()->timeBox()->text(), shown.right(5));
     typeMoment(u"7:10"_s);
     notches(m_window->picture(), 1);
-    QCOMPARE(slot(4), shown.left(5) + u" 07:15"_s);
+    QCOMPARE(slot(4), shown.left(5) + u"07:15"_s);
 }
 
 void TestCompare::referenceByClickAndEnter()
@@ -449,8 +457,8 @@ void TestCompare::referenceByClickAndEnter()
     QTest::mouseClick(m_window->timeBox(9), Qt::LeftButton);
     QCOMPARE(strip()->cityLabel()->text(), u"ニューヨーク"_s);
     typeMoment(u"10:00"_s);
-    QCOMPARE(slot(9), u"04(月) 10:00"_s); // New York's Monday while Tokyo's Tuesday is now
-    QCOMPARE(slot(5), u"05(火) 00:00"_s);
+    QCOMPARE(slot(9), u"04(月)10:00"_s); // New York's Monday while Tokyo's Tuesday is now
+    QCOMPARE(slot(5), u"05(火)00:00"_s);
     // Enter on a focused popup line: the popup's city, whichever box it stands in.
     m_window->popupLine(1, 2)->setFocus();
     QTest::keyClick(m_window->popupLine(1, 2), Qt::Key_Return);
@@ -622,7 +630,7 @@ void TestCompare::nothingStoredWhileComparing()
     }
     m_window->tick();
     QCOMPARE(m_window->nameBox(1)->text(), u"パリ"_s);
-    QCOMPARE(slot(1), u"05(火) 02:00"_s); // Tokyo's 10:00, in Paris
+    QCOMPARE(slot(1), u"05(火)02:00"_s); // Tokyo's 10:00, in Paris
     const OnDisk edited = onDisk(path);
 
     strip()->button(u"compareNow")->click();
