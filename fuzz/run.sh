@@ -17,7 +17,7 @@ seconds=${1:-5}
 seed=${FUZZ_SEED:-1}
 shift || true
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(fuzz_numbers fuzz_zone_texts fuzz_settings_file); fi
+if ((${#targets[@]} == 0)); then targets=(fuzz_numbers fuzz_zone_texts fuzz_settings_file fuzz_moments); fi
 
 artifacts=$bin/artifacts
 mkdir -p "$artifacts"

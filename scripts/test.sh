@@ -32,4 +32,4 @@ ctest --preset asan --parallel "$jobs" --repeat until-pass:2 --label-exclude 'in
 echo "== Fuzzing (build-fuzz), ${FUZZ_SECONDS:-5} s per target =="
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel "$jobs"
-bash "$top/fuzz/run.sh" "${FUZZ_SECONDS:-5}" fuzz_numbers fuzz_zone_texts fuzz_settings_file
+bash "$top/fuzz/run.sh" "${FUZZ_SECONDS:-5}" fuzz_numbers fuzz_zone_texts fuzz_settings_file fuzz_moments

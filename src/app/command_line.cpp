@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "command_line.h"
 
+#include "moment_print.h"
 #include "project_facts.h"
 
 #include <QCommandLineParser>
@@ -35,18 +36,33 @@ struct Parser
               say(language, u"Print the version and exit.", u"バージョンを表示して終了します。")},
           newWindow{QStringLiteral("new-window"),
                     say(language, u"Open a window of its own even when Orvanta is running.",
-                        u"動作中の Orvanta があっても、別のウィンドウで起動します。")}
+                        u"動作中の Orvanta があっても、別のウィンドウで起動します。")},
+          at{QStringLiteral("at"),
+             say(language,
+                 u"Print every shown city's time at that moment (\"2027-01-05 10:00\", "
+                 u"\"1/5 10:00\", \"10:00\") and exit.",
+                 u"その日時（\"2027-01-05 10:00\"、\"1/5 10:00\"、\"10:00\"）の各都市の"
+                 u"時刻を表示して終了します。"),
+             say(language, u"moment", u"日時")},
+          city{QStringLiteral("city"),
+               say(language,
+                   u"With --at: the moment is that city's time (the clock zone's by "
+                   u"default).",
+                   u"--at の日時をその都市の時刻とします（既定は内蔵時計の都市）。"),
+               say(language, u"name", u"都市名")}
     {
         parser.setApplicationDescription(
             say(language, u"Orvanta: a world clock with nine cities along a world map",
                 u"Orvanta: 世界地図と九つの都市の時刻を表示する時計"));
-        parser.addOptions({help, version, newWindow});
+        parser.addOptions({help, version, newWindow, at, city});
     }
 
     QCommandLineParser parser;
     QCommandLineOption help;
     QCommandLineOption version;
     QCommandLineOption newWindow;
+    QCommandLineOption at;
+    QCommandLineOption city;
 };
 
 // The toolkit's own options, which it takes out of the arguments as it starts (with one dash
@@ -106,6 +122,23 @@ void walk(const QStringList &arguments, bool toolkitOptions, Language language, 
             if ((kToolkitAlone.contains(name) && equals < 0) || name == u"qmljsdebugger"_s)
                 continue;
         }
+        // The options that take a value: "--at VALUE" or "--at=VALUE".
+        std::optional<QString> *value = nullptr;
+        if (twoDashes && name == u"at"_s)
+            value = &line.at;
+        else if (twoDashes && name == u"city"_s)
+            value = &line.city;
+        if (value) {
+            if (equals >= 0)
+                *value = body.mid(equals + 1);
+            else if (i + 1 < arguments.size())
+                *value = arguments.at(++i);
+            else
+                mistake(say(language, u"The option '%1' needs a value.",
+                            u"オプション '%1' には値が必要です。")
+                            .arg(typed));
+            continue;
+        }
         bool *flag = nullptr;
         if (twoDashes ? name == u"help"_s : name == u"h"_s)
             flag = &line.help;
@@ -134,21 +167,13 @@ void print(FILE *stream, const QString &text)
 
 } // namespace
 
-Language messageLanguage()
-{
-    // The order in which the C library itself picks the language of messages.
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QByteArray value = qgetenv(name);
-        if (!value.isEmpty())
-            return value.startsWith("ja") ? Language::Japanese : Language::English;
-    }
-    return Language::English;
-}
-
 CommandLine readCommandLine(const QStringList &arguments, bool toolkitOptions, Language language)
 {
     CommandLine line;
     walk(arguments, toolkitOptions, language, line);
+    if (line.city && !line.at && line.error.isEmpty())
+        line.error = say(language, u"The option '--city' is used with '--at'.",
+                         u"オプション '--city' は '--at' と共に使います。");
     // Asked for an answer, the program gives it and starts nothing that could go wrong.
     if (line.help || line.version)
         line.error.clear();
@@ -184,7 +209,7 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[])
         print(stderr, commandLineErrorText(line, language));
         return 1;
     }
-    if (!line.help && !line.version)
+    if (!line.help && !line.version && !line.at)
         return std::nullopt;
     // Only for the answer: the usage line's program name and Qt's translated headings, in the
     // language of the rest.
@@ -193,6 +218,8 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[])
     if (language == Language::Japanese &&
         loadToolkitTranslation(qt, QLocale(QLocale::Japanese, QLocale::Japan)))
         QCoreApplication::installTranslator(&qt);
+    if (!line.help && !line.version)
+        return printMoment(*line.at, line.city, language);
     print(stdout, line.help ? helpText(language) : versionText());
     return 0;
 }

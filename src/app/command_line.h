@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "language.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,18 +14,17 @@ class QTranslator;
 
 namespace orvanta {
 
-// The language of everything the program prints: Japanese under a Japanese locale (the first
-// of LC_ALL, LC_MESSAGES and LANG that is set names one), English under any other.
-enum class Language { English, Japanese };
-Language messageLanguage();
-
 // What the command line asks for.
 struct CommandLine
 {
     bool help = false;
     bool version = false;
     bool newWindow = false; // a copy of its own beside a running one
-    QString error;          // a mistake of the user's, said in one line; empty when none
+    // --at: print every shown city's time at this moment instead of opening a window;
+    // --city: the city whose clock the moment is read on.
+    std::optional<QString> at;
+    std::optional<QString> city;
+    QString error; // a mistake of the user's, said in one line; empty when none
 };
 
 // Reads the arguments, the program's name first. While the toolkit's own options (-platform,

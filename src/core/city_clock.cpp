@@ -82,6 +82,15 @@ CityTime CityClock::customCity(const Offset &typed, const QByteArray &zoneId) co
     return fromUtc(zoneSeconds(hours), std::nullopt);
 }
 
+CityTime CityClock::clockZoneTime() const
+{
+    Q_ASSERT(m_fixedOffsets);
+    CityTime shown{m_fixedOffsets->wall(), std::nullopt, std::nullopt};
+    if (m_clockZone && std::fabs(*m_clockZone) < 24)
+        shown.utcOffsetSeconds = zoneSeconds(*m_clockZone);
+    return shown;
+}
+
 CityTime CityClock::fixedOffset(double zone) const
 {
     CityTime shown{m_fixedOffsets->zoneTime(zone), std::nullopt, std::nullopt};

@@ -33,6 +33,9 @@ public:
     // The real zone rules, from the UTC clock; the clock zone plays no part.
     CityClock(const QDateTime &utcNow, ZoneRules &rules);
 
+    // Whether this clock follows the real zone rules, not the fixed offsets.
+    bool followsRules() const { return !m_fixedOffsets; }
+
     CityTime preset(const PresetCity &city) const;
     // A custom city as stored: its typed offset and the zone it was chosen with (empty: typed
     // by hand). The fixed offsets give the time of the offset's catalogue zone, the zone id
@@ -42,6 +45,9 @@ public:
     // 15) is no zone on earth and, as an offset outside the catalogue does by design, shows
     // nothing; an offset that is no number counts as 0, as in the catalogue lookup.
     CityTime customCity(const Offset &typed, const QByteArray &zoneId = {}) const;
+    // The fixed offsets only: the clock zone's own time, which is the computer's clock
+    // unshifted, also under a clock zone off the catalogue or no number at all.
+    CityTime clockZoneTime() const;
 
 private:
     CityTime fixedOffset(double zone) const;

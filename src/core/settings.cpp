@@ -133,6 +133,9 @@ Readings Settings::readAll() const
     r.realZones = storedFlag(m_store, SettingKey::RealZones) == true;
     r.daylight = storedFlag(m_store, SettingKey::Daylight) == true;
     r.captionClicks = storedFlag(m_store, SettingKey::CaptionClicks) == true;
+    r.workHours = readWorkHours(storedText(m_store, SettingKey::WorkStart),
+                                storedText(m_store, SettingKey::WorkEnd),
+                                storedText(m_store, SettingKey::WorkDays));
     r.left = storedNumber(m_store, SettingKey::Left);
     r.top = storedNumber(m_store, SettingKey::Top);
     r.winState = storedNumber(m_store, SettingKey::WinState);

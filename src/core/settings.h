@@ -9,6 +9,7 @@
 // fields, and a slot's and a popup's keys are one family, addressed by a CityKey.
 
 #include "design.h"
+#include "moment.h"
 #include "settings_store.h"
 #include "stored_text.h"
 
@@ -78,6 +79,7 @@ struct Readings
     bool daylight = false;
     // A click on an option's caption chooses the option; off, only the circle takes the click.
     bool captionClicks = false;
+    WorkHours workHours; // what the comparing mode marks as working hours
     // Placement, section position, in twips and 0/1/2 for the window state; an absent key
     // reads as "0".
     std::optional<double> left, top, winState;

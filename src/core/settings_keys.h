@@ -61,6 +61,9 @@ enum class SettingKey {
     SlotZone,
     PopupZone,
     CaptionClicks,
+    WorkStart,
+    WorkEnd,
+    WorkDays,
 };
 
 // One key, or a numbered family of them: member i (1..count) is the stem followed by the
@@ -102,7 +105,7 @@ using enum KeyReader;
 // The first run writes its values in the table's order, each family member by member:
 // tiiki1..9, option47, option48, pop1..3, text19, text20.
 // clang-format off
-inline constexpr std::array<KeyRow, 18> kRows = {{
+inline constexpr std::array<KeyRow, 21> kRows = {{
     // id             section   stem          first step count        reader        choices       first run members
     {Left,            Position, u"left",      0,    0,   1,           Placement,    0,            {},       0},
     {Top,             Position, u"top",       0,    0,   1,           Placement,    0,            {},       0},
@@ -127,12 +130,17 @@ inline constexpr std::array<KeyRow, 18> kRows = {{
     // An option's caption takes its click as its circle does; absent (or no flag), only the
     // circle does, as designed.
     {CaptionClicks,   Orvanta,  u"captionclicks", 0, 0,  1,           Flag,         0,            {},       0},
+    // Working hours in each city's local time, which the comparing mode marks: hours from
+    // and to (9 and 18 when absent) and the working weekdays' digits, 1 Monday to 7 Sunday.
+    {WorkStart,       Orvanta,  u"workstart", 0,    0,   1,           Text,         0,            {},       0},
+    {WorkEnd,         Orvanta,  u"workend",   0,    0,   1,           Text,         0,            {},       0},
+    {WorkDays,        Orvanta,  u"workdays",  0,    0,   1,           Text,         0,            {},       0},
 }};
 // clang-format on
 
 } // namespace key_table
 
-inline constexpr const std::array<KeyRow, 18> &kKeyTable = key_table::kRows;
+inline constexpr const std::array<KeyRow, 21> &kKeyTable = key_table::kRows;
 
 constexpr const KeyRow &keyRow(SettingKey id)
 {
@@ -203,6 +211,9 @@ inline QString mapFlag(int map) { return keyRow(SettingKey::MapFlag).name(map); 
 inline QString realZones() { return keyRow(SettingKey::RealZones).name(); }
 inline QString daylight() { return keyRow(SettingKey::Daylight).name(); }
 inline QString captionClicks() { return keyRow(SettingKey::CaptionClicks).name(); }
+inline QString workStart() { return keyRow(SettingKey::WorkStart).name(); }
+inline QString workEnd() { return keyRow(SettingKey::WorkEnd).name(); }
+inline QString workDays() { return keyRow(SettingKey::WorkDays).name(); }
 inline QString slotZone(int slot) { return keyRow(SettingKey::SlotZone).name(slot); }
 inline QString popupZone(int popup) { return keyRow(SettingKey::PopupZone).name(popup); }
 // clang-format on

@@ -59,6 +59,18 @@ SettingsStore::Batch::~Batch()
         m_store.save();
 }
 
+SettingsStore::SettingsStore(const QString &application, ReadOnly)
+    : m_path(filePathFor(application)), m_file(m_path), m_document(g_key_file_new())
+{
+    SettingsFile::Contents disk = m_file.load();
+    m_target = disk.target;
+    if (disk.state == SettingsFile::State::Loaded) {
+        adopt(std::move(disk.document));
+        m_stamp = disk.stamp;
+    }
+    m_readOnlyRun = true;
+}
+
 SettingsStore::SettingsStore(const QString &application)
     : m_path(filePathFor(application)), m_file(m_path), m_document(g_key_file_new())
 {

@@ -85,6 +85,12 @@ public:
     // The store of `application`, kept in $XDG_CONFIG_HOME/<app>/<app>.ini (the name in
     // lower case, ~/.config when XDG_CONFIG_HOME is unset).
     explicit SettingsStore(const QString &application);
+    // Reads the file and nothing else: no temporary is removed, a file that is not text stays
+    // where it is, and nothing is ever saved. For a command that only prints what is stored.
+    struct ReadOnly
+    {
+    };
+    SettingsStore(const QString &application, ReadOnly);
     ~SettingsStore();
     SettingsStore(const SettingsStore &) = delete;
     SettingsStore &operator=(const SettingsStore &) = delete;

@@ -39,6 +39,8 @@ public:
     // Nothing when the clock zone is no number and the zone is 0 (the shift cannot be
     // formed); every other zone then shows the local time unshifted.
     std::optional<QDateTime> zoneTime(double zone) const;
+    // The computer's wall time itself, whole seconds, as a plain calendar value.
+    QDateTime wall() const { return m_wall; }
 
 private:
     QDateTime m_wall; // local wall time as a plain calendar value, whole seconds

@@ -230,9 +230,18 @@ bool DaylightShade::shadeFits() const
            m_shade.size() == (QSizeF(size()) * ratio).toSize();
 }
 
+void DaylightShade::showInstant(const std::optional<QDateTime> &instant)
+{
+    if (m_pinned == instant)
+        return;
+    m_pinned = instant;
+    if (m_on)
+        follow();
+}
+
 void DaylightShade::follow()
 {
-    m_instant = m_clock.localNow();
+    m_instant = m_pinned ? *m_pinned : m_clock.localNow();
     if (!isVisible() || m_stale || !shadeFits() || !isMapKnown()) {
         m_stale = true;
         update();

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 
 namespace orvanta {
@@ -40,6 +42,10 @@ public:
     // On: shown, and redrawn every minute. Off: hidden, with no timer running.
     void setShading(bool on);
     bool isShading() const { return m_on; }
+    // The shade for this instant instead of the clock's, drawn at once and kept until it is
+    // given another; none: the clock's instant again, at once.
+    void showInstant(const std::optional<QDateTime> &instant);
+    QDateTime instant() const { return m_instant; }
 
     QTimer &timer() { return m_timer; }
 
@@ -57,6 +63,7 @@ private:
     bool m_on = false;
     int m_map = 0; // none shown yet
     QDateTime m_instant;
+    std::optional<QDateTime> m_pinned; // the comparing mode's instant
     QImage m_shade; // kept while shading, so that each minute draws into the same pixels
     bool m_stale = true;
 };

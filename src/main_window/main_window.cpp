@@ -7,9 +7,11 @@
 #include "accessible_role.h"
 #include "artwork.h"
 #include "clock.h"
+#include "compare_strip.h"
 #include "daylight_shade.h"
 #include "enter_key.h"
 #include "focus_frame.h"
+#include "hour_marks.h"
 #include "japanese_fonts.h"
 #include "main_window_layout.h"
 #include "map_picture.h"
@@ -24,11 +26,13 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cmath>
@@ -79,6 +83,12 @@ QString computerClockNote(const QDateTime &now, const Readings &stored)
     else
         setting = u"内蔵時計の設定は「%1」です。"_s.arg(clockZone);
     return u"PCの時計は%1ですが、%2"_s.arg(utcOffsetText(*computer), setting);
+}
+
+// A time's tooltip with the comparing mode's note first.
+QString withNote(const QString &hint, const QString &note)
+{
+    return note.isEmpty() ? hint : hint.isEmpty() ? note : note + u'\n' + hint;
 }
 
 QLineEdit *makeBox(QWidget *parent, int number, QRect geometry, const form1::FontSpec &font)
@@ -243,6 +253,17 @@ void MainWindow::buildControls()
     }
 
     colourNameBoxes();
+    // A click or Enter on a slot or popup makes it the comparing mode's reference; the
+    // comparing keys reach the window through the read-only boxes as well.
+    for (QLineEdit *box : m_timeBoxes)
+        box->installEventFilter(this);
+    for (QLineEdit *box : m_nameBoxes)
+        box->installEventFilter(this);
+    for (std::size_t f = 0; f < m_popupBoxes.size(); ++f) {
+        m_popupBoxes[f]->installEventFilter(this);
+        for (QLineEdit *line : m_popupLines[f])
+            line->installEventFilter(this);
+    }
 
     buildButtons();
 
@@ -321,6 +342,18 @@ void MainWindow::buildContextMenu()
         });
         actions[i] = action;
     }
+    // The comparing mode: a check mark too, but a state of this window, never stored.
+    m_compareAction = m_contextMenu->addAction(u"時刻を比べる"_s);
+    m_compareAction->setObjectName(u"compareAction"_s);
+    m_compareAction->setCheckable(true);
+    connect(m_compareAction, &QAction::triggered, this, [this](bool on) {
+        if (on == isComparing())
+            return;
+        comparing().toggle();
+        // Chosen from the menu, the moment is there to be typed.
+        if (on)
+            comparing().strip()->timeBox()->setFocus(Qt::PopupFocusReason);
+    });
     // Another copy of the program or a hand edit may have changed the file meanwhile: every
     // item shows, and the window follows, what is stored now.
     connect(m_contextMenu, &QMenu::aboutToShow, this, [this, actions] {
@@ -329,6 +362,7 @@ void MainWindow::buildContextMenu()
             actions[i]->setChecked(m_settings.readings().*kItems[i].read);
             (this->*kItems[i].apply)();
         }
+        m_compareAction->setChecked(isComparing());
     });
 
     // The keyboard's other way to a context menu, as elsewhere on the desktop.
@@ -337,6 +371,148 @@ void MainWindow::buildContextMenu()
         const QWidget *at = focusWidget() ? focusWidget() : this;
         m_contextMenu->popup(at->mapToGlobal(at->rect().center()));
     });
+}
+
+ComparingMode &MainWindow::comparing()
+{
+    if (m_comparing)
+        return *m_comparing;
+    m_comparing = new ComparingMode(*this, m_clock, m_rules, m_picture);
+    connect(m_comparing, &ComparingMode::turned, this, [this](bool on) {
+        m_compareAction->setChecked(on);
+        CompareStrip *strip = m_comparing->strip();
+        if (!on || strip->property("wired").toBool())
+            return;
+        strip->setProperty("wired", true);
+        // After the popups' lines, in the strip's own order.
+        QWidget *previous = popupLine(kPopupBoxCount, form1::kPopupLineCount);
+        for (const strip::Control &row : strip::kControls) {
+            auto *widget = strip->findChild<QWidget *>(row.name.toString());
+            setTabOrder(previous, widget);
+            previous = widget;
+        }
+        for (QLineEdit *box : {strip->dateBox(), strip->timeBox()})
+            box->installEventFilter(this);
+    });
+    return *m_comparing;
+}
+
+bool MainWindow::compareKey(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    if (event->matches(QKeySequence::Copy)) {
+        if (!isComparing())
+            return false;
+        m_comparing->copy();
+        return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+        if (ctrl || event->modifiers().testFlag(Qt::AltModifier))
+            return false;
+        comparing().step(MomentStep::Quarter, event->key() == Qt::Key_Plus ? 1 : -1);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        comparing().step(ctrl ? MomentStep::Day : MomentStep::Hour,
+                         event->key() == Qt::Key_PageUp ? 1 : -1);
+        return true;
+    case Qt::Key_Escape:
+        if (!isComparing())
+            return false;
+        m_comparing->leave();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!compareKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void MainWindow::wheelEvent(QWheelEvent *event)
+{
+    // A notch is 120 eighths of a degree; a touchpad's smaller turns add up to one.
+    const QPoint angle = event->angleDelta();
+    m_wheelAngle += angle.y() != 0 ? angle.y() : angle.x();
+    const int notches = m_wheelAngle / 120;
+    m_wheelAngle -= notches * 120;
+    event->accept();
+    if (notches == 0)
+        return;
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    comparing().step(keys.testFlag(Qt::ControlModifier) ? MomentStep::Day
+                     : keys.testFlag(Qt::ShiftModifier) ? MomentStep::Hour
+                                                        : MomentStep::Quarter,
+                     notches);
+}
+
+std::optional<ComparedCity> MainWindow::cityOfBox(const QObject *watched) const
+{
+    for (int k = 1; k <= kSlotCount; ++k) {
+        if (watched == m_timeBoxes[k - 1] || watched == m_nameBoxes[k - 1])
+            return ComparedCity{ComparedCity::Slot, k, m_nameBoxes[k - 1]->text(), {}, 0};
+    }
+    for (int box = 1; box <= kPopupBoxCount; ++box) {
+        const auto &lines = m_popupLines[box - 1];
+        if (watched == m_popupBoxes[box - 1] ||
+            std::find(lines.begin(), lines.end(), watched) != lines.end()) {
+            const int p = popupInBox(m_shownMap, box);
+            return ComparedCity{ComparedCity::Popup, p, lines[0]->text(), {}, 0};
+        }
+    }
+    return std::nullopt;
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        // The strip's boxes take every key but Ctrl+C with nothing selected.
+        if (box && !box->isReadOnly()) {
+            if (isComparing() && key->matches(QKeySequence::Copy) && !box->hasSelectedText()) {
+                m_comparing->copy();
+                return true;
+            }
+            return false;
+        }
+        const int k = key->key();
+        if (isComparing() && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space)) {
+            if (const std::optional<ComparedCity> city = cityOfBox(watched)) {
+                m_comparing->takeReference(*city);
+                return true;
+            }
+        }
+        if (box && box->hasSelectedText() && key->matches(QKeySequence::Copy))
+            return false;
+        return compareKey(key);
+    }
+    if (event->type() == QEvent::MouseButtonPress && isComparing() &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (const std::optional<ComparedCity> city = cityOfBox(watched))
+            m_comparing->takeReference(*city);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString MainWindow::shownName(const ComparedCity &city) const
+{
+    switch (city.kind) {
+    case ComparedCity::Slot:
+        return m_nameBoxes[city.n - 1]->text();
+    case ComparedCity::Popup:
+        return popupLine(popupBox(m_shownMap, city.n), form1::kPopupNameLine)->text();
+    case ComparedCity::ClockZone:
+        return m_settings.readings().clockZoneName;
+    case ComparedCity::World:
+        break;
+    }
+    return city.name;
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent *event)
@@ -358,8 +534,14 @@ void MainWindow::colourNameBoxes()
 
 void MainWindow::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         colourNameBoxes();
+        // The marks of a light theme do not suit a dark one: drawn again at the next showing.
+        for (QLineEdit *box : m_timeBoxes) {
+            if (box)
+                box->setProperty("hourMark", QVariant());
+        }
+    }
     QWidget::changeEvent(event);
 }
 
@@ -418,6 +600,8 @@ void MainWindow::onTimer()
     // One reading of the clock serves the texts and the re-timing: a second reading could
     // fall in the next minute.
     const QDateTime now = showTimes();
+    if (isComparing())
+        m_comparing->followTick();
     const int next = nextTickInterval(now.time().msec());
     if (m_timer.interval() != next)
         m_timer.start(next);
@@ -437,6 +621,8 @@ CityTime MainWindow::slotTime(int slot, const CityClock &zones) const
 void MainWindow::tick()
 {
     showTimes();
+    if (isComparing())
+        m_comparing->followTick();
 }
 
 QDateTime MainWindow::showTimes()
@@ -451,7 +637,11 @@ QDateTime MainWindow::showTimes()
     const Readings &stored = m_settings.readings();
     const bool real = stored.realZones;
     const QDateTime now = real ? m_clock.utcNow() : m_clock.localNow();
-    const CityClock zones = real ? CityClock(now, m_rules) : CityClock(now, stored.clockZone);
+    const CityClock live = real ? CityClock(now, m_rules) : CityClock(now, stored.clockZone);
+    // While comparing, every time is worked out for the chosen moment, in the same reckoning.
+    const std::optional<QDateTime> chosen =
+        m_comparing ? m_comparing->instant() : std::optional<QDateTime>();
+    const CityClock zones = chosen ? cityClockAt(*chosen, real, stored.clockZone, m_rules) : live;
     // The real zone rules reckon from UTC, and the clock zone plays no part in them.
     const QString clockNote = real ? QString() : computerClockNote(now, stored);
     std::array<CityTime, kSlotCount> cities;
@@ -460,14 +650,43 @@ QDateTime MainWindow::showTimes()
     std::array<PopupTexts, kPopupCount> popups;
     for (int p = 1; p <= kPopupCount; ++p)
         popups[p - 1] = popupTexts(p, stored.city(CityKey::popup(p)), zones);
-    for (int k = 1; k <= kSlotCount; ++k)
-        setTextIfChanged(m_timeBoxes[k - 1], zoneText(cities[k - 1].time, TextForm::SlotTime));
-    showPopups(popups, clockNote);
+    showTimeFonts(chosen.has_value());
     for (int k = 1; k <= kSlotCount; ++k) {
-        const QString hint = timeHint(m_nameBoxes[k - 1]->text(), cities[k - 1], clockNote);
+        const std::optional<QDateTime> &time = cities[k - 1].time;
+        // The weekday as well, the day of a moment being what is asked.
+        setTextIfChanged(m_timeBoxes[k - 1], chosen && time ? comparingSlotText(*time)
+                                                            : zoneText(time, TextForm::SlotTime));
+    }
+    // What a time's tooltip adds at the chosen moment: how its local hour is marked, and an
+    // offset that differs from today's.
+    const auto momentNote = [&](const CityTime &at, const CityTime &today) {
+        if (!chosen || !at.time)
+            return QString();
+        QString note = hourMarkWord(hourMark(*at.time, m_settings.readings().workHours));
+        if (at.utcOffsetSeconds && today.utcOffsetSeconds &&
+            *at.utcOffsetSeconds != *today.utcOffsetSeconds)
+            note += u'\n' + otherOffsetNote(*today.utcOffsetSeconds);
+        return note;
+    };
+    for (int k = 1; k <= kSlotCount; ++k) {
+        const QString hint =
+            withNote(timeHint(m_nameBoxes[k - 1]->text(), cities[k - 1], clockNote),
+                     momentNote(cities[k - 1], chosen ? slotTime(k, live) : CityTime()));
         setHintIfChanged(m_nameBoxes[k - 1], hint);
         setHintIfChanged(m_timeBoxes[k - 1], hint);
     }
+    std::array<QString, kPopupCount> notes;
+    for (int p = 1; p <= kPopupCount; ++p) {
+        const StoredCity &city = stored.city(CityKey::popup(p));
+        notes[p - 1] =
+            momentNote(popups[p - 1].city, chosen ? popupTexts(p, city, live).city : CityTime());
+    }
+    showPopups(popups, clockNote, notes);
+    std::array<CityTime, kPopupCount> popupCities;
+    for (int p = 1; p <= kPopupCount; ++p)
+        popupCities[p - 1] = popups[p - 1].city;
+    markTimes(cities, popupCities);
+    m_daylight->showInstant(chosen);
     setHintIfChanged(m_settingsButton,
                      clockNote.isEmpty()
                          ? QString()
@@ -479,6 +698,73 @@ QDateTime MainWindow::showTimes()
     return now;
 }
 
+void MainWindow::showTimeFonts(bool comparing)
+{
+    // The live clock never needs the comparing mode's font: nothing of the mode at start.
+    if (!comparing && m_liveTimeFont == QFont())
+        return;
+    QLineEdit *first = m_timeBoxes[0];
+    if (m_liveTimeFont == QFont()) {
+        m_liveTimeFont = first->font();
+        // The comparing mode's wider form, condensed from the design's font just enough that
+        // its widest digits show whole, measured at each stretch: a face's widths do not
+        // narrow in proportion to its stretch.
+        QFont font = designFont(form1::kTimeFont.pointSize, form1::kTimeFont.bold);
+        const int room = first->width() - 5; // QLineEdit keeps 2 pixels at each side
+        const auto widest = [](const QFont &f) {
+            const QFontMetrics metrics(f);
+            int most = 0;
+            for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+                most = std::max(
+                    most, metrics.horizontalAdvance(u"00(水)00:00"_s.replace(u'0', QChar(digit))));
+            return most;
+        };
+        for (int stretch = 100; stretch >= 66 && widest(font) > room; --stretch)
+            font.setStretch(stretch);
+        m_comparingTimeFont = font;
+    }
+    const QFont &font = comparing ? m_comparingTimeFont : m_liveTimeFont;
+    for (QLineEdit *box : m_timeBoxes) {
+        if (box->font() != font)
+            box->setFont(font);
+    }
+}
+
+void MainWindow::markTimes(const std::array<CityTime, kSlotCount> &slotTimes,
+                           const std::array<CityTime, kPopupCount> &popupTimes)
+{
+    // A window that never compared has no marks to take away.
+    if (!m_comparing)
+        return;
+    const bool comparing = isComparing();
+    const WorkHours &hours = m_settings.readings().workHours;
+    // A box's mark as a property of its own, so that a tick that keeps it changes no palette.
+    const auto mark = [&](QLineEdit *box, const CityTime &city, bool fixedLight,
+                          const auto &unmark) {
+        const int now = comparing && city.time ? int(hourMark(*city.time, hours)) : -1;
+        const QVariant before = box->property("hourMark");
+        if (before.isValid() ? before.toInt() == now : now == -1)
+            return;
+        box->setProperty("hourMark", now);
+        if (now < 0) {
+            unmark(box);
+            return;
+        }
+        // The popup lines stand on a fixed light colour whatever the theme: their marks too.
+        const MarkColours colours =
+            hourMarkColours(HourMark(now), !fixedLight && isDarkPalette(palette()));
+        colourBox(box, colours.background, colours.text);
+    };
+    for (int k = 1; k <= kSlotCount; ++k)
+        mark(m_timeBoxes[k - 1], slotTimes[k - 1], false,
+             [](QLineEdit *box) { box->setPalette(QPalette()); });
+    for (int box = 1; box <= kPopupBoxCount; ++box)
+        mark(popupLine(box, form1::kPopupTimeLine), popupTimes[popupInBox(m_shownMap, box) - 1],
+             true, [](QLineEdit *line) {
+                 colourBox(line, form1::kPopupLineColour, form1::kPopupLineTextColour);
+             });
+}
+
 void MainWindow::followStoredDaylight()
 {
     if (const bool on = m_settings.readings().daylight; m_daylight->isShading() != on)
@@ -486,7 +772,7 @@ void MainWindow::followStoredDaylight()
 }
 
 void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts,
-                            const QString &clockNote)
+                            const QString &clockNote, const std::array<QString, kPopupCount> &notes)
 {
     for (const PopupStep &step : popupUpdate(m_settings.readings())) {
         const PopupTexts &lines = texts[step.popup - 1];
@@ -510,16 +796,18 @@ void MainWindow::showPopups(const std::array<PopupTexts, kPopupCount> &texts,
         case PopupStep::Lines:
             showTextIfChanged(popupLine(step.box, form1::kPopupDateLine), lines.date);
             showTextIfChanged(popupLine(step.box, form1::kPopupTimeLine), lines.time);
-            showPopupHint(step.box, lines.city, clockNote);
+            showPopupHint(step.box, lines.city, clockNote, notes[step.popup - 1]);
             break;
         }
     }
 }
 
-void MainWindow::showPopupHint(int box, const CityTime &city, const QString &clockNote)
+void MainWindow::showPopupHint(int box, const CityTime &city, const QString &clockNote,
+                               const QString &note)
 {
     // The top line holds the city's whole name, however much of it the box can show.
-    const QString hint = timeHint(popupLine(box, form1::kPopupNameLine)->text(), city, clockNote);
+    const QString hint =
+        withNote(timeHint(popupLine(box, form1::kPopupNameLine)->text(), city, clockNote), note);
     for (int line = 1; line <= form1::kPopupLineCount; ++line)
         setHintIfChanged(popupLine(box, line), hint);
 }

@@ -5,12 +5,14 @@
 #include "city_choices.h"
 #include "city_clock.h"
 #include "city_dialog_host.h"
+#include "comparing_mode.h"
 #include "main_window_layout.h"
 #include "map_picture.h"
 #include "popup_rule.h"
 #include "settings.h"
 #include "zone_rules.h"
 
+#include <QFont>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,7 +44,7 @@ int nextTickInterval(int msecIntoSecond);
 // choice brought back through the city selection dialog's choices, whose window is built
 // only when it is first shown), then shows the window in its stored state and starts Timer1,
 // so the first tick comes after the restore. Later shows just show.
-class MainWindow final : public QWidget, public MainWindowSurface
+class MainWindow final : public QWidget, public MainWindowSurface, private ComparingHost
 {
     Q_OBJECT
 
@@ -78,6 +80,10 @@ public:
     CityChoices &choices() { return m_choices; }
     CityDialogHost &cityDialog() { return m_dialog; }
     DaylightShade *daylightShade() const { return m_daylight; }
+    // The comparing mode, built at its first use; none before.
+    ComparingMode &comparing();
+    ComparingMode *comparingIfBuilt() const { return m_comparing; }
+    bool isComparing() const { return m_comparing && m_comparing->isOn(); }
 
     void setSlotName(int slot, const QString &name) override;
     void showMapPicture(int map) override;
@@ -94,11 +100,29 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
     void buildButtons();
     void buildContextMenu();
+    // The comparing mode's keys: the steps, Esc and Ctrl+C; true when the key was one.
+    bool compareKey(QKeyEvent *event);
+    // The slot or popup whose box `watched` is; none for any other widget.
+    std::optional<ComparedCity> cityOfBox(const QObject *watched) const;
+    // The time boxes' font for the live form or the comparing mode's wider one.
+    void showTimeFonts(bool comparing);
+    // Every slot's and popup's time marked by its local hour at the chosen moment, or unmarked.
+    void markTimes(const std::array<CityTime, kSlotCount> &slotTimes,
+                   const std::array<CityTime, kPopupCount> &popupTimes);
+
+    // ComparingHost
+    const Readings &comparedReadings() const override { return m_settings.readings(); }
+    QString shownName(const ComparedCity &city) const override;
+    void showMoment() override { showTimes(); }
+    int shownMap() const override { return m_shownMap; }
     void colourNameBoxes();
     void startTicking();
     void onTimer();
@@ -106,8 +130,11 @@ private:
     CityTime slotTime(int slot, const CityClock &zones) const;
     // The popup update's steps (popup_rule.h) applied to the boxes. `clockNote`: what every
     // time's tooltip adds, empty when nothing.
-    void showPopups(const std::array<PopupTexts, kPopupCount> &texts, const QString &clockNote);
-    void showPopupHint(int box, const CityTime &city, const QString &clockNote);
+    // `notes`: what the comparing mode puts first in each popup's tooltip.
+    void showPopups(const std::array<PopupTexts, kPopupCount> &texts, const QString &clockNote,
+                    const std::array<QString, kPopupCount> &notes);
+    void showPopupHint(int box, const CityTime &city, const QString &clockNote,
+                       const QString &note);
     static QString timeHint(const QString &name, const CityTime &city, const QString &clockNote);
 
     // The restore sequence, in its order.
@@ -132,6 +159,10 @@ private:
     std::array<QLineEdit *, kSlotCount> m_timeBoxes{};
     std::array<QLineEdit *, kSlotCount> m_nameBoxes{};
     DaylightShade *m_daylight = nullptr;
+    ComparingMode *m_comparing = nullptr;
+    QFont m_liveTimeFont, m_comparingTimeFont; // none until the first showing
+    QAction *m_compareAction = nullptr;
+    int m_wheelAngle = 0; // eighths of a degree not yet a notch
     CityChoices m_choices;
     CityDialogHost m_dialog; // after the choices, which its view uses
     bool m_loaded = false;

@@ -258,6 +258,9 @@ void TestSettings::keyTableIsTheDesignedCatalogue()
     add(u"orvanta"_s, u"realzones"_s, KeyReader::Flag);
     add(u"orvanta"_s, u"daylight"_s, KeyReader::Flag);
     add(u"orvanta"_s, u"captionclicks"_s, KeyReader::Flag);
+    add(u"orvanta"_s, u"workstart"_s, KeyReader::Text);
+    add(u"orvanta"_s, u"workend"_s, KeyReader::Text);
+    add(u"orvanta"_s, u"workdays"_s, KeyReader::Text);
     for (int k = 1; k <= 9; ++k)
         add(u"orvanta"_s, u"zone%1"_s.arg(k), KeyReader::Text);
     for (int p = 1; p <= 3; ++p)

@@ -209,6 +209,8 @@ private slots:
     void linkedFileReplacedWhereItIs();
     void leftoverTemporariesRemoved_data();
     void leftoverTemporariesRemoved();
+    void readOnlyStoreChangesNothing_data();
+    void readOnlyStoreChangesNothing();
     void fullFileKeepsItsBytes();
     void killedSavesLeaveOldOrNew_data();
     void killedSavesLeaveOldOrNew();
@@ -966,6 +968,35 @@ void TestSettingsStore::linkedFileReplacedWhereItIs()
     QVERIFY(restarted);
     QCOMPARE(restarted->read(Time, u"text20"_s), u"東京"_s);
     QCOMPARE(restarted->read(Time, u"tiiki1"_s), u"4"_s);
+}
+
+void TestSettingsStore::readOnlyStoreChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a settings file") << QByteArray("[time]\ntiiki1=2\n");
+    // A start would move this aside; a command that only prints must not.
+    QTest::newRow("no text") << QByteArray("[time]\ntiiki1=\0\xff\n", 16);
+}
+
+// What --at reads the file with: the folder stays as it is, whatever it holds, and writes
+// stay in memory.
+void TestSettingsStore::readOnlyStoreChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(writeFile(configFile(), bytes));
+    QVERIFY(writeFile(configDir() + u"/.orva.ini.saving-Ab12Cd"_s, "[time]\ntiiki1=9\n"));
+    const QStringList before = entriesOf(configDir());
+    {
+        SettingsStore store(App, SettingsStore::ReadOnly{});
+        QCOMPARE(store.read(Time, u"tiiki1"_s), bytes.contains('\0') ? QString() : u"2"_s);
+        store.write(Time, u"tiiki1"_s, u"4"_s);
+        QCOMPARE(store.read(Time, u"tiiki1"_s), u"4"_s);
+    }
+    QCOMPARE(entriesOf(configDir()), before);
+    QFile file(configFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
 }
 
 void TestSettingsStore::leftoverTemporariesRemoved_data()

@@ -4,7 +4,7 @@
 #
 # The manual pages as man shows them (the check that lintian makes): groff says nothing with
 # every warning on, the Japanese page breaks its lines by groff's Japanese rules, both name
-# every option that the program's --help lists and both menu items, and the English page keeps
+# every option that the program's --help lists and the three menu items, and the English page keeps
 # a name for each menu item where man cannot show Japanese (LANG=C).
 #   validate_manual_pages.sh <orvanta binary> <English page> <Japanese page>
 set -euo pipefail
@@ -28,7 +28,7 @@ width=$(LC_ALL=C.UTF-8 MANWIDTH=60 man -E UTF-8 -l "$3" 2>/dev/null | LC_ALL=C.U
 # Both menu items by their Japanese names, as the program shows them.
 for page in "$2" "$3"; do
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null)
-  for item in 夏時間を反映する 昼と夜を表示する; do
+  for item in 夏時間を反映する 昼と夜を表示する 時刻を比べる; do
     grep -qF "$item" <<<"$text" || fail "$page does not name the menu item $item"
   done
 done

@@ -42,7 +42,11 @@ void TestCommandLine::commandLineWithoutDisplay_data()
         u"Options:\n"
         u"  -h, --help     Print these options and exit.\n"
         u"  -v, --version  Print the version and exit.\n"
-        u"  --new-window   Open a window of its own even when Orvanta is running.\n"_s;
+        u"  --new-window   Open a window of its own even when Orvanta is running.\n"
+        u"  --at <moment>  Print every shown city's time at that moment (\"2027-01-05\n"
+        u"                 10:00\", \"1/5 10:00\", \"10:00\") and exit.\n"
+        u"  --city <name>  With --at: the moment is that city's time (the clock zone's by\n"
+        u"                 default).\n"_s;
     const QString japaneseHelp =
         u"使い方: "_s + program +
         u" [オプション]\n"
@@ -50,7 +54,11 @@ void TestCommandLine::commandLineWithoutDisplay_data()
         u"オプション:\n"
         u"  -h, --help     この説明を表示して終了します。\n"
         u"  -v, --version  バージョンを表示して終了します。\n"
-        u"  --new-window   動作中の Orvanta があっても、別のウィンドウで起動します。\n"_s;
+        u"  --new-window   動作中の Orvanta があっても、別のウィンドウで起動します。\n"
+        u"  --at <日時>      その日時（\"2027-01-05 10:00\"、\"1/5 "
+        u"10:00\"、\"10:00\"）の各都市の時刻を"
+        u"表示して終了します。\n"
+        u"  --city <都市名>   --at の日時をその都市の時刻とします（既定は内蔵時計の都市）。\n"_s;
     const QString version = u"orvanta " ORVANTA_VERSION "\n"_s;
     const auto englishMistake = [](const QString &line) {
         return u"orvanta: "_s + line + u"\nTry 'orvanta --help' for the options.\n"_s;
@@ -119,6 +127,38 @@ void TestCommandLine::commandLineWithoutDisplay_data()
     QTest::newRow("en -reverse, no display")
         << english << QStringList{u"-reverse"_s} << QString() << QString() << 1 << QString()
         << u"orvanta: cannot open a display: DISPLAY is not set\n"_s;
+    // --at prints the cities at a moment without a display. With no settings file the clock
+    // zone is no number: zone 0 (ロンドン) shows nothing, every other slot the moment as typed.
+    QString unshifted;
+    for (const char16_t *city : {u"ベルリン", u"モスクワ", u"ジャカルタ", u"東京", u"シドニー",
+                                 u"ホノルル", u"ロサンゼルス", u"ニューヨーク"})
+        unshifted += QString::fromUtf16(city) + u" 1月5日(火) 10:00\n"_s;
+    QTest::newRow("en --at, no settings file")
+        << english << QStringList{u"--at"_s, u"2027-01-05 10:00"_s} << QString() << QString() << 0
+        << unshifted << QString();
+    QTest::newRow("en --at=, a city by its English name")
+        << english << QStringList{u"--at=2027-01-05 10:00"_s, u"--city"_s, u"berlin"_s} << QString()
+        << QString() << 0 << unshifted << QString();
+    QTest::newRow("en --at, no moment")
+        << english << QStringList{u"--at"_s, u"tomorrow"_s} << QString() << QString() << 2
+        << QString()
+        << u"orvanta: 'tomorrow' is no date or time (2027-01-05 10:00, 1/5, 10:00).\n"_s;
+    QTest::newRow("ja --at, no moment")
+        << japanese << QStringList{u"--at"_s, u"25:00"_s} << QString() << QString() << 2
+        << QString()
+        << u"orvanta: '25:00' は日時として読めません（2027-01-05 10:00、1/5、10:00）。\n"_s;
+    QTest::newRow("en --at, no such city")
+        << english << QStringList{u"--at"_s, u"10:00"_s, u"--city"_s, u"Atlantis"_s} << QString()
+        << QString() << 2 << QString() << u"orvanta: No city is named 'Atlantis'.\n"_s;
+    QTest::newRow("ja --at, no such city")
+        << japanese << QStringList{u"--at"_s, u"10:00"_s, u"--city=アトランティス"_s} << QString()
+        << QString() << 2 << QString() << u"orvanta: 'アトランティス' という都市はありません。\n"_s;
+    QTest::newRow("en --at without its value")
+        << english << QStringList{u"--at"_s} << QString() << QString() << 1 << QString()
+        << englishMistake(u"The option '--at' needs a value."_s);
+    QTest::newRow("ja --city without --at")
+        << japanese << QStringList{u"--city"_s, u"東京"_s} << QString() << QString() << 1
+        << QString() << japaneseMistake(u"オプション '--city' は '--at' と共に使います。"_s);
     // The C library's order: LC_ALL, then LC_MESSAGES, then LANG.
     QTest::newRow("LC_MESSAGES ja over LANG C")
         << QStringList{u"LANG=C.UTF-8"_s, u"LC_MESSAGES=ja_JP.UTF-8"_s} << QStringList{u"--bogus"_s}
