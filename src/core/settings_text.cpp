@@ -41,6 +41,16 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
+// A line without the white space that the parser skips around it.
+QByteArrayView trimmedAsTheParser(QByteArrayView line)
+{
+    while (!line.isEmpty() && isSpace(line.front()))
+        line = line.sliced(1);
+    while (!line.isEmpty() && isSpace(line.back()))
+        line.chop(1);
+    return line;
+}
+
 bool isPlainNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
@@ -110,7 +120,7 @@ QByteArray carryUnknownLines(QByteArrayView text)
         const QByteArrayView line = text.sliced(start, end - start);
         start = end + 1;
 
-        const QByteArrayView trimmed = line.trimmed();
+        const QByteArrayView trimmed = trimmedAsTheParser(line);
         bool ok = true;
         if (line.startsWith(CarriedLine)) {
             // A hand-written comment that happens to begin with the marker: carried too, or
@@ -154,10 +164,10 @@ QByteArray restoreCarriedLines(QByteArrayView text)
         const QByteArrayView line = text.sliced(start, end + 1 - start);
         start = end + 1;
 
-        const QByteArrayView trimmed = line.trimmed();
+        const QByteArrayView trimmed = trimmedAsTheParser(line);
         if (line.startsWith(CarriedLine)) {
             const QByteArrayView content = line.sliced(CarriedLine.size());
-            if (!deferred.isEmpty() || content.trimmed().startsWith('['))
+            if (!deferred.isEmpty() || trimmedAsTheParser(content).startsWith('['))
                 deferred += content;
             else
                 out += content;

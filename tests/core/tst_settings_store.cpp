@@ -743,6 +743,14 @@ void TestSettingsStore::handEditedFiles_data()
     QTest::newRow("section header not closed, last in the file")
         << QByteArray("[time]\ntext20=東京\n[time\ntiiki2=2\n") << u"text20"_s << u"東京"_s
         << QByteArray("\n[time\ntiiki2=2\n");
+    // The parser takes no vertical tab for white space: such a line is no section header
+    // (the entries under it stay in their section) and no comment, and is kept as it stood.
+    QTest::newRow("vertical tab before a section header")
+        << QByteArray("[time]\ntext20=大阪\n\v[other]\ntext20=東京\n") << u"text20"_s << u"東京"_s
+        << QByteArray("\n\v[other]\n");
+    QTest::newRow("vertical tab before a comment")
+        << QByteArray("[time]\n\v# chosen by hand\ntext20=東京\n") << u"text20"_s << u"東京"_s
+        << QByteArray("\n\v# chosen by hand\n");
     QTest::newRow("comment that looks like a carried line")
         << QByteArray("[time]\ntext20=東京\n#\x01[position]\n") << u"text20"_s << u"東京"_s
         << QByteArray("\n#\x01[position]\n");
@@ -2020,7 +2028,12 @@ void TestSettingsStore::linesReadAsTheParserReadsThem()
                 end = text.size();
             const QByteArray line = text.sliced(start, end - start);
             start = end + 1;
-            const QByteArray trimmed = line.trimmed();
+            // The parser's own white space: a vertical tab is none.
+            QByteArrayView trimmed = line;
+            while (!trimmed.isEmpty() && QByteArrayView(" \t\f\r").contains(trimmed.front()))
+                trimmed = trimmed.sliced(1);
+            while (!trimmed.isEmpty() && QByteArrayView(" \t\f\r").contains(trimmed.back()))
+                trimmed.chop(1);
             bool ok = true;
             if (line.startsWith("#\x01"))
                 ok = false;
@@ -2046,6 +2059,8 @@ void TestSettingsStore::linesReadAsTheParserReadsThem()
         const std::optional<QByteArray> read = orvanta::settings_text::parserText(text);
         QVERIFY(read);
         QVERIFY2(*read == eachLineAlone(text), text.toPercentEncoding().constData());
+        // What is not carried, the parser takes whole.
+        QVERIFY2(parses(*read), text.toPercentEncoding().constData());
     }
 }
 
