@@ -792,6 +792,11 @@ void TestSettingsStore::handEditedFiles_data()
     QTest::newRow("encoding named in a later section")
         << "[time]\ntext20=東京\n[other]\nEncoding=latin1\n"_ba << u"text20"_s << u"東京"_s
         << QByteArray("\n[other]\nEncoding=latin1\n");
+    // Only the first section refuses it, and a section opened again after a broken header is
+    // one section: the entry stays under its own header, not under the broken one.
+    QTest::newRow("encoding in a later section opened again")
+        << "[other]\n[time]\n[x\n[time]\nEncoding=latin1\n"_ba << u"Encoding"_s << u"latin1"_s
+        << QByteArray("\n[time]\nEncoding=latin1\n");
     QTest::newRow("format line with a trailing space")
         << "# orva settings, key-file format \n[time]\ntext20=\"東京\"\n"_ba << u"text20"_s
         << u"\"東京\""_s << QByteArray("format\n[time]\ntext20=\"東京\"\n");
@@ -2000,7 +2005,8 @@ void TestSettingsStore::endTellsWhatItCouldNotStore()
 }
 
 // Lines of the format's plain letters are read without asking the key-file parser: each line
-// of any text is still carried (or not) exactly as when every one was put to the parser alone.
+// of any text is still carried (or not) exactly as when every one was put to the parser alone,
+// after the headers it took before it (an "Encoding" refuses the file only in its first group).
 void TestSettingsStore::linesReadAsTheParserReadsThem()
 {
     const auto parses = [](const QByteArray &text) {
@@ -2012,6 +2018,7 @@ void TestSettingsStore::linesReadAsTheParserReadsThem()
     };
     const auto eachLineAlone = [&parses](const QByteArray &text) {
         QByteArray out;
+        QByteArray headers;
         bool inGroup = false;
         qsizetype start = 0;
         while (start < text.size()) {
@@ -2029,7 +2036,9 @@ void TestSettingsStore::linesReadAsTheParserReadsThem()
             else if (trimmed.startsWith('['))
                 ok = inGroup = parses(line + '\n');
             else
-                ok = inGroup && parses("[g]\n" + line + '\n');
+                ok = inGroup && parses(headers + line + '\n');
+            if (ok && trimmed.startsWith('['))
+                headers += line + '\n';
             out += (ok ? QByteArray() : "#\x01"_ba) + line + '\n';
         }
         return out;
