@@ -168,6 +168,15 @@ bool isName(QByteArrayView name)
     return true;
 }
 
+// An "Encoding" in the file's first group, however often that group is opened, declares the
+// file's encoding: any but UTF-8 makes the format refuse the whole file, so such a line is no
+// entry (the store keeps it as a line it does not read). In any other group it is a key.
+bool declaresOtherEncoding(QByteArrayView key, QByteArrayView value, bool firstGroup)
+{
+    return firstGroup && key == "Encoding" &&
+           !(value.size() == 5 && qstrnicmp(value.data(), "UTF-8", 5) == 0);
+}
+
 // (group, key) -> value of every entry line, the last of a name winning as in any key file.
 // Lines end at LF, CR LF, a CR alone, or CRs before a LF. What follows a header with a name
 // the format refuses, or no header at all, is no entry.
@@ -178,6 +187,7 @@ Entries entriesOf(QByteArrayView bytes)
         bytes = bytes.sliced(3);
     Entries entries;
     std::optional<QByteArray> group;
+    std::optional<QByteArray> firstGroup;
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = start;
@@ -200,15 +210,21 @@ Entries entriesOf(QByteArrayView bytes)
                 header.chop(1);
             const QByteArrayView name = header.sliced(1, std::max<qsizetype>(header.size() - 2, 0));
             group.reset();
-            if (header.endsWith(']') && isName(name))
+            if (header.endsWith(']') && isName(name)) {
                 group = name.toByteArray();
+                if (!firstGroup)
+                    firstGroup = group;
+            }
             continue;
         }
         const qsizetype equals = line.indexOf('=');
         const QByteArrayView key = equals < 0 ? QByteArrayView() : trimEnd(line.first(equals));
         if (!group || !isName(key))
             continue;
-        entries[{*group, key.toByteArray()}] = decodeValue(trimStart(line.sliced(equals + 1)));
+        const QByteArrayView raw = trimStart(line.sliced(equals + 1));
+        if (declaresOtherEncoding(key, raw, group == firstGroup))
+            continue;
+        entries[{*group, key.toByteArray()}] = decodeValue(raw);
     }
     return entries;
 }

@@ -112,6 +112,10 @@ QByteArray carryUnknownLines(QByteArrayView text)
     QByteArray out;
     out.reserve(text.size() + 64);
     bool inGroup = false;
+    // The parser refuses an encoding other than UTF-8 only in the file's first group, however
+    // often that group is opened again; elsewhere "Encoding" is a key like any other.
+    std::optional<QByteArray> firstGroup;
+    bool inFirstGroup = false;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf('\n', start);
@@ -133,10 +137,20 @@ QByteArray carryUnknownLines(QByteArrayView text)
             ok = verdict == Verdict::Accepted ||
                  (verdict == Verdict::AskTheParser && parsesAlone(line.toByteArray() + '\n'));
             inGroup = ok;
+            if (ok) {
+                // A header the parser takes has only blanks after its one ']'.
+                const qsizetype open = line.indexOf('[');
+                const QByteArray name =
+                    line.sliced(open + 1, line.lastIndexOf(']') - open - 1).toByteArray();
+                if (!firstGroup)
+                    firstGroup = name;
+                inFirstGroup = name == *firstGroup;
+            }
         } else if (inGroup) {
             const Verdict verdict = entryVerdict(line);
+            const QByteArray groups = inFirstGroup ? "[g]\n" : "[f]\n[g]\n";
             ok = verdict == Verdict::Accepted || (verdict == Verdict::AskTheParser &&
-                                                  parsesAlone("[g]\n" + line.toByteArray() + '\n'));
+                                                  parsesAlone(groups + line.toByteArray() + '\n'));
         } else {
             ok = false;
         }

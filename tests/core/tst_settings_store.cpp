@@ -215,6 +215,8 @@ private slots:
     void killedSavesLeaveOldOrNew_data();
     void killedSavesLeaveOldOrNew();
     void keyFileDropsLeadingFormFeed();
+    void encodingRefusedOnlyInTheFirstSection_data();
+    void encodingRefusedOnlyInTheFirstSection();
     void handEditDuringASaveIsKept_data();
     void handEditDuringASaveIsKept();
     void endTellsWhatItCouldNotStore_data();
@@ -800,6 +802,11 @@ void TestSettingsStore::handEditedFiles_data()
     QTest::newRow("encoding named in a later section")
         << "[time]\ntext20=東京\n[other]\nEncoding=latin1\n"_ba << u"text20"_s << u"東京"_s
         << QByteArray("\n[other]\nEncoding=latin1\n");
+    // Only the first section refuses it, and a section opened again after a broken header is
+    // one section: the entry stays under its own header, not under the broken one.
+    QTest::newRow("encoding in a later section opened again")
+        << "[other]\n[time]\n[x\n[time]\nEncoding=latin1\n"_ba << u"Encoding"_s << u"latin1"_s
+        << QByteArray("\n[time]\nEncoding=latin1\n");
     QTest::newRow("format line with a trailing space")
         << "# orva settings, key-file format \n[time]\ntext20=\"東京\"\n"_ba << u"text20"_s
         << u"\"東京\""_s << QByteArray("format\n[time]\ntext20=\"東京\"\n");
@@ -1871,6 +1878,67 @@ void TestSettingsStore::keyFileDropsLeadingFormFeed()
     }
 }
 
+void TestSettingsStore::encodingRefusedOnlyInTheFirstSection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("parserTakesIt");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("first section")
+        << "[time]\nEncoding=latin1\n"_ba << u"Encoding"_s << false << QString();
+    QTest::newRow("first section, UTF-8 in small letters")
+        << "[time]\nEncoding=utf-8\n"_ba << u"Encoding"_s << true << u"utf-8"_s;
+    QTest::newRow("first section, UTF-8 and a blank")
+        << "[time]\nEncoding=UTF-8 \n"_ba << u"Encoding"_s << false << QString();
+    QTest::newRow("first section opened again")
+        << "[time]\n[other]\n[time]\nEncoding=latin1\n"_ba << u"Encoding"_s << false << QString();
+    QTest::newRow("later section")
+        << "[other]\n[time]\nEncoding=latin1\n"_ba << u"Encoding"_s << true << u"latin1"_s;
+    QTest::newRow("later section given twice, the last wins")
+        << "[other]\n[time]\nEncoding=a\n[other]\n[time]\nEncoding=b\n"_ba << u"Encoding"_s << true
+        << u"b"_s;
+    QTest::newRow("another letter case")
+        << "[time]\nencoding=latin1\n"_ba << u"encoding"_s << true << u"latin1"_s;
+}
+
+// The key-file parser refuses a whole file for an encoding other than UTF-8, but only one named
+// in its first section: anywhere else "Encoding" is a key like any other, read as the parser
+// reads it. A line the parser would refuse is kept, unread.
+void TestSettingsStore::encodingRefusedOnlyInTheFirstSection()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, key);
+    QFETCH(bool, parserTakesIt);
+    QFETCH(QString, expected);
+
+    GKeyFile *file = g_key_file_new();
+    QCOMPARE(bool(g_key_file_load_from_data(file, bytes.constData(), gsize(bytes.size()),
+                                            G_KEY_FILE_NONE, nullptr)),
+             parserTakesIt);
+    if (parserTakesIt) {
+        gchar *value = g_key_file_get_value(file, "time", key.toUtf8().constData(), nullptr);
+        QCOMPARE(QString::fromUtf8(value), expected);
+        g_free(value);
+    }
+    g_key_file_free(file);
+
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(writeFile(configFile(), bytes));
+    {
+        SettingsStore store(App);
+        QCOMPARE(store.backupPath(), QString());
+        QCOMPARE(store.read(Time, key), expected);
+        store.write(Time, u"tiiki9"_s, u"5"_s);
+    }
+    const auto restarted = reopenFromDisk();
+    QVERIFY(restarted);
+    QCOMPARE(restarted->read(Time, key), expected);
+    const QByteArray saved = readFile(configFile());
+    const QByteArray line = bytes.sliced(bytes.lastIndexOf("ncoding=") - 1);
+    QVERIFY2(saved.contains(line), saved.constData());
+}
+
 void TestSettingsStore::handEditDuringASaveIsKept_data()
 {
     using orvanta::testing::SavePoint;
@@ -2008,7 +2076,8 @@ void TestSettingsStore::endTellsWhatItCouldNotStore()
 }
 
 // Lines of the format's plain letters are read without asking the key-file parser: each line
-// of any text is still carried (or not) exactly as when every one was put to the parser alone.
+// of any text is still carried (or not) exactly as when every one was put to the parser alone,
+// after the headers it took before it (an "Encoding" refuses the file only in its first group).
 void TestSettingsStore::linesReadAsTheParserReadsThem()
 {
     const auto parses = [](const QByteArray &text) {
@@ -2020,6 +2089,7 @@ void TestSettingsStore::linesReadAsTheParserReadsThem()
     };
     const auto eachLineAlone = [&parses](const QByteArray &text) {
         QByteArray out;
+        QByteArray headers;
         bool inGroup = false;
         qsizetype start = 0;
         while (start < text.size()) {
@@ -2042,7 +2112,9 @@ void TestSettingsStore::linesReadAsTheParserReadsThem()
             else if (trimmed.startsWith('['))
                 ok = inGroup = parses(line + '\n');
             else
-                ok = inGroup && parses("[g]\n" + line + '\n');
+                ok = inGroup && parses(headers + line + '\n');
+            if (ok && trimmed.startsWith('['))
+                headers += line + '\n';
             out += (ok ? QByteArray() : "#\x01"_ba) + line + '\n';
         }
         return out;
