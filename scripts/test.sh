@@ -25,7 +25,10 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan --parallel "$jobs"
 # LeakSanitizer's own tracer now and then crashes at a process's exit on a loaded machine
 # ("Tracer caught signal 11"), with no report about the program; a test that fails again on
-# its second run still fails the command.
+# its second run still fails the command. The asan preset sets intercept_tls_get_addr=0: with
+# it on, this GCC's tracer read a thread's dynamic TLS block from a bogus range and crashed at
+# every exit of tst_map_screens; off, the tracer only has fewer roots, so it can report more
+# leaks, never fewer.
 # The install and package tests build their own trees (not sanitized): once, above, is enough.
 ctest --preset asan --parallel "$jobs" --repeat until-pass:2 --label-exclude 'install|package'
 
